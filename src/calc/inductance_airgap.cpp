@@ -1,0 +1,111 @@
+#include "calc/calc_stop.h"
+#include "calc/equations.h"
+#include "calc/input_checks.h"
+#include "calc/mode_support.h"
+#include "calc/modes.h"
+#include "calc/number_text.h"
+#include "materials/operating_point.h"
+#include "materials/permeability_graph.h"
+
+namespace ruvozuri {
+
+namespace {
+const CheckTable& checks() {
+    using Kind = InputCheck::Kind;
+    // The sweep accepts a DC of 0, and says so without an exclamation mark.
+    static const CheckTable dc = {
+        {Box::Text6, Kind::Empty, 0, "Enter direct current!"},
+        {Box::Text6, Kind::Below0, 0, "Enter correct DC"},
+        {Box::Text6, Kind::AboveLimit, 1000,
+         "Are you gonna build a nuclear power plant? Lower the current."},
+    };
+    static const CheckTable table =
+        joinChecks({lineOfForceChecks(), coreAreaChecks(), turnsChecks(),
+                    voltageChecks("Enter correct voltage!"), frequencyChecks(), dc});
+    return table;
+}
+
+// The values shown for the best gap.
+struct BestPass {
+    double Ho = 0, Homax = 0, Bmax = 0, B = 0, Flow = 0, uv = 0, AirGap = 0;
+    double L = 0.0001; // a pass must beat this to count at all
+};
+} // namespace
+
+void Inductance_AirGap(DesignState& state, WindowFields& w) {
+    if (!runChecks(w, checks())) {
+        w.setCommand3Caption("Calculate");
+        return;
+    }
+    DesignState s = state;
+    s.LineOfForce = boxNumber(w, Box::Text1);
+    s.CoreArea = boxNumber(w, Box::Text2);
+    s.Turns = boxNumber(w, Box::Text3);
+    s.Uac = boxNumber(w, Box::Text4);
+    s.Freq = boxNumber(w, Box::Text5);
+    // Without DC there is no load line; a vanishing current stands in for it.
+    const double dc = boxNumber(w, Box::Text6);
+    s.Idc = dc == 0 ? 1e-9 : dc;
+    s.AirGap = 0.014;
+    BestPass best;
+
+    const CoreMaterial* material = materialForIndex(w.listIndex());
+    UvColumns columns; // Bmax does not depend on the gap: the columns are computed once
+    startProgress(w);
+    try {
+        for (int pass = 1; pass <= 2000; ++pass) {
+            stepProgress(w);
+            // Repeated addition, so pass k computes with 0.014 + k * 0.002 mm as the sum
+            // rounds it.
+            s.AirGap = s.AirGap + 0.002;
+            s.Lbest = best.L;
+            E5(s);
+            E6(s);
+            if (material)
+                operatingPoint(s, *material);
+            E1(s);
+            Bmax_Ho_uv_graph(s, &columns);
+            E3(s);
+            E4(s);
+            E2(s);
+            if (s.L > s.Lbest) {
+                best = {s.Ho, s.Homax, s.Bmax, s.B, s.Flow, s.uv, s.AirGap, s.L};
+            }
+        }
+    } catch (const CalcStop& stop) {
+        w.showMessage(stop.what());
+        hideProgress(w);
+        return;
+    }
+
+    best.Ho = RoundDecimals(best.Ho, 4);
+    best.Homax = RoundDecimals(best.Homax, 8);
+    best.Bmax = RoundDecimals(best.Bmax, 8);
+    best.Flow = RoundDecimals(best.Flow, 8);
+    best.B = RoundDecimals(best.B, 4);
+    best.uv = RoundDecimals(best.uv, 4);
+    best.AirGap = RoundDecimals(best.AirGap, 4);
+    best.L = RoundDecimals(best.L, 8);
+    if (!allFinite({best.Ho, best.Homax, best.Bmax, best.Flow, best.B, best.uv, best.AirGap,
+                    best.L})) {
+        w.showMessage(kResultOutOfRange);
+        hideProgress(w);
+        return;
+    }
+    state = s;
+
+    showNumber(w, Label::Label21, best.Ho);
+    showNumber(w, Label::Label31, best.Homax);
+    showNumber(w, Label::Label37, best.Bmax);
+    w.setText(Box::Text9, "");
+    w.setText(Box::Text7, "");
+    w.setCaption(Label::Label29, "");
+    showNumber(w, Label::Label41, best.B);
+    showNumber(w, Label::Label34, best.Flow);
+    showNumber(w, Label::Label43, best.uv);
+    showNumber(w, Label::Label17, best.AirGap);
+    showNumber(w, Label::Label46, best.L);
+    hideProgress(w);
+}
+
+} // namespace ruvozuri

@@ -1,0 +1,75 @@
+#include "calc/calc_stop.h"
+#include "calc/equations.h"
+#include "calc/input_checks.h"
+#include "calc/mode_support.h"
+#include "calc/modes.h"
+#include "calc/number_text.h"
+#include "materials/operating_point.h"
+#include "materials/permeability_graph.h"
+
+namespace ruvozuri {
+
+namespace {
+const CheckTable& checks() {
+    static const CheckTable table = joinChecks(
+        {lineOfForceChecks(), coreAreaChecks(), turnsChecks(),
+         voltageChecks("Enter correct voltage!"), frequencyChecks(), dcChecks(),
+         airGapChecks("Enter air gap width!")});
+    return table;
+}
+} // namespace
+
+void With_DC(DesignState& state, WindowFields& w) {
+    if (!runChecks(w, checks()))
+        return;
+    DesignState s = state;
+    s.LineOfForce = boxNumber(w, Box::Text1);
+    s.CoreArea = boxNumber(w, Box::Text2);
+    s.Turns = boxNumber(w, Box::Text3);
+    s.Uac = boxNumber(w, Box::Text4);
+    s.Freq = boxNumber(w, Box::Text5);
+    s.Idc = boxNumber(w, Box::Text6);
+    // E6 divides by the gap: a gap of zero is computed as 1e-11 mm.
+    const double gap = boxNumber(w, Box::Text7);
+    s.AirGap = gap == 0 ? gap + 1e-11 : gap;
+
+    try {
+        E5(s);
+        E6(s);
+        runSelectedMaterial(s, w.listIndex());
+        E1(s);
+        Bmax_Ho_uv_graph(s);
+    } catch (const CalcStop& stop) {
+        w.showMessage(stop.what());
+        return;
+    }
+    E3(s);
+    E4(s);
+    E2(s);
+
+    s.Ho = RoundDecimals(s.Ho, 4);
+    s.Homax = RoundDecimals(s.Homax, 8);
+    s.Bmax = RoundDecimals(s.Bmax, 8);
+    s.Flow = RoundDecimals(s.Flow, 8);
+    s.B = RoundDecimals(s.B, 4);
+    s.uv = RoundDecimals(s.uv, 4);
+    s.L = RoundDecimals(s.L, 8);
+    if (!allFinite({s.Ho, s.Homax, s.Bmax, s.Flow, s.B, s.uv, s.L})) {
+        w.showMessage(kResultOutOfRange);
+        return;
+    }
+    state = s;
+
+    showNumber(w, Label::Label21, s.Ho);
+    showNumber(w, Label::Label31, s.Homax);
+    showNumber(w, Label::Label37, s.Bmax);
+    w.setText(Box::Text9, "");
+    w.setCaption(Label::Label17, "");
+    w.setCaption(Label::Label29, "");
+    showNumber(w, Label::Label41, s.B);
+    showNumber(w, Label::Label34, s.Flow);
+    showNumber(w, Label::Label43, s.uv);
+    showNumber(w, Label::Label46, s.L);
+}
+
+} // namespace ruvozuri

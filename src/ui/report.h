@@ -1,0 +1,27 @@
+#pragma once
+
+#include "calc/window_fields.h"
+
+#include <optional>
+#include <string>
+
+namespace ruvozuri {
+
+inline constexpr const char* kReportFileName = "choke.txt";
+
+// The report as bytes: the inputs and main results in 14-character print zones, CR LF line
+// ends, one byte per character (Latin-1; any other character is written as "?").
+std::string reportText(const WindowFields& w);
+
+// Writes the report to path. A regular file is replaced whole through a temporary file beside
+// it, so a failed save leaves the old report as it was; a device or pipe is written directly.
+// Returns the reason when the file could not be written.
+std::optional<std::string> saveReport(const WindowFields& w, const std::string& path);
+
+// Writes bytes to path in the same way.
+std::optional<std::string> writeFileReplacing(const std::string& path, const std::string& bytes);
+
+// UTF-8 text as Latin-1 bytes; characters beyond Latin-1 and broken sequences become "?".
+std::string toLatin1(const std::string& utf8);
+
+} // namespace ruvozuri

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds Ruvozuri and runs every test: the normal build, then the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh --test
+jobs="$(nproc)"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs")
+
+if [ "${RUVOZURI_SKIP_SANITIZE:-0}" != 1 ]; then
+    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUVOZURI_SANITIZE=ON \
+        -DRUVOZURI_BUILD_BENCH=OFF
+    cmake --build build-sanitize -j "$jobs"
+    (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$jobs")
+fi
