@@ -16,10 +16,10 @@ struct DesignState {
     double LineOfForce = 0; // mean magnetic path length, cm
     double CoreArea = 0;    // cm^2
     double Turns = 0;
-    double Uac = 0;  // Vrms
-    double Freq = 0; // Hz
-    double Flow = 0; // peak AC flux, mWb
-    double Idc = 0;  // A
+    double Uac = 0;   // Vrms
+    double Freq = 0;  // Hz
+    double Flow = 0;  // peak AC flux, mWb
+    double Idc = 0;   // A
     double Lbest = 0; // best inductance so far in the air-gap sweep, H
     double L = 0;     // inductance, H
     // Inductance per squared turn of a unit core. Held in single precision on purpose: every

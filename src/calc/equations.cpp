@@ -19,7 +19,9 @@ double E1_Bmax(double Uac, double CoreArea, double Turns, double Freq) {
 }
 
 // Magnetic flow, mWb.
-double E2_Flow(double CoreArea, double Bmax) { return (0.0001 * CoreArea) * (Bmax * 1000); }
+double E2_Flow(double CoreArea, double Bmax) {
+    return (0.0001 * CoreArea) * (Bmax * 1000);
+}
 
 // Inductance per squared turn, H/cm: mu0 * uv over (1 + uv * gap / path).
 double E3_Quotient(double uv, double AirGap, double LineOfForce) {
@@ -40,20 +42,40 @@ double E6_Bo(double Turns, double Idc, double AirGap) {
     return (Turns * (Idc * kMu0)) / (0.001 * AirGap);
 }
 
-void E1(DesignState& s) { s.Bmax = E1_Bmax(s.Uac, s.CoreArea, s.Turns, s.Freq); }
-void E2(DesignState& s) { s.Flow = E2_Flow(s.CoreArea, s.Bmax); }
+void E1(DesignState& s) {
+    s.Bmax = E1_Bmax(s.Uac, s.CoreArea, s.Turns, s.Freq);
+}
+void E2(DesignState& s) {
+    s.Flow = E2_Flow(s.CoreArea, s.Bmax);
+}
 void E3(DesignState& s) {
     s.PermFactor = static_cast<float>(E3_Quotient(s.uv, s.AirGap, s.LineOfForce));
 }
-void E4(DesignState& s) { s.L = E4_L(s.PermFactor, s.CoreArea, s.Turns, s.LineOfForce); }
-void E5(DesignState& s) { s.Ho = E5_Ho(s.Turns, s.Idc, s.LineOfForce); }
-void E6(DesignState& s) { s.Bo = E6_Bo(s.Turns, s.Idc, s.AirGap); }
+void E4(DesignState& s) {
+    s.L = E4_L(s.PermFactor, s.CoreArea, s.Turns, s.LineOfForce);
+}
+void E5(DesignState& s) {
+    s.Ho = E5_Ho(s.Turns, s.Idc, s.LineOfForce);
+}
+void E6(DesignState& s) {
+    s.Bo = E6_Bo(s.Turns, s.Idc, s.AirGap);
+}
 
-double uvSegment1(double Bmax) { return std::pow(Bmax, 0.1499) * 2138.1; }
-double uvSegment2(double Bmax) { return std::pow(Bmax, 0.2361) * 4692.8; }
-double uvSegment3(double Bmax) { return std::pow(Bmax, 0.3173) * 8186.9; }
-double uvSegment4(double Bmax) { return std::pow(Bmax, 0.4657) * 16006; }
-double uvSegment5(double Bmax) { return Bmax * (-5367.3) + 6915.3; }
+double uvSegment1(double Bmax) {
+    return std::pow(Bmax, 0.1499) * 2138.1;
+}
+double uvSegment2(double Bmax) {
+    return std::pow(Bmax, 0.2361) * 4692.8;
+}
+double uvSegment3(double Bmax) {
+    return std::pow(Bmax, 0.3173) * 8186.9;
+}
+double uvSegment4(double Bmax) {
+    return std::pow(Bmax, 0.4657) * 16006;
+}
+double uvSegment5(double Bmax) {
+    return Bmax * (-5367.3) + 6915.3;
+}
 
 // Each bound belongs to the segment above it; 1 closes the last segment.
 double Bmax_uv_curve(double Bmax) {

@@ -7,6 +7,8 @@
 #include "materials/operating_point.h"
 #include "materials/permeability_graph.h"
 
+#include <vector>
+
 namespace ruvozuri {
 
 namespace {
@@ -32,7 +34,7 @@ struct BestPass {
 };
 } // namespace
 
-void Inductance_AirGap(DesignState& state, WindowFields& w) {
+void Inductance_AirGap(DesignState& state, WindowFields& w, CalcHistory* history) {
     if (!runChecks(w, checks())) {
         w.setCommand3Caption("Calculate");
         return;
@@ -48,6 +50,12 @@ void Inductance_AirGap(DesignState& state, WindowFields& w) {
     s.Idc = dc == 0 ? 1e-9 : dc;
     s.AirGap = 0.014;
     BestPass best;
+    int bestPass = -1;
+    // The passes are kept only for a caller that wants them; the space is taken before the
+    // sweep, so a pass costs one copy of eight numbers.
+    std::vector<SweepPoint> passes;
+    if (history)
+        passes.reserve(2000);
 
     const CoreMaterial* material = materialForIndex(w.listIndex());
     UvColumns columns; // Bmax does not depend on the gap: the columns are computed once
@@ -68,8 +76,11 @@ void Inductance_AirGap(DesignState& state, WindowFields& w) {
             E3(s);
             E4(s);
             E2(s);
+            if (history)
+                passes.push_back({s.AirGap, s.L, s.B, s.Homax, s.Bmax, s.uv, s.Bo, s.Ho});
             if (s.L > s.Lbest) {
                 best = {s.Ho, s.Homax, s.Bmax, s.B, s.Flow, s.uv, s.AirGap, s.L};
+                bestPass = pass - 1;
             }
         }
     } catch (const CalcStop& stop) {
@@ -86,13 +97,23 @@ void Inductance_AirGap(DesignState& state, WindowFields& w) {
     best.uv = RoundDecimals(best.uv, 4);
     best.AirGap = RoundDecimals(best.AirGap, 4);
     best.L = RoundDecimals(best.L, 8);
-    if (!allFinite({best.Ho, best.Homax, best.Bmax, best.Flow, best.B, best.uv, best.AirGap,
-                    best.L})) {
+    if (!allFinite(
+            {best.Ho, best.Homax, best.Bmax, best.Flow, best.B, best.uv, best.AirGap, best.L})) {
         w.showMessage(kResultOutOfRange);
         hideProgress(w);
         return;
     }
     state = s;
+    if (history) {
+        history->sweep = std::move(passes);
+        history->sweepBest = bestPass;
+        if (bestPass >= 0) {
+            const SweepPoint& p = history->sweep[static_cast<std::size_t>(bestPass)];
+            history->operatingPoint = OperatingPointRecord{w.listIndex(), p.Bo, p.Ho, p.Homax, p.B};
+            history->permeability = PermeabilityRecord{p.Bmax, p.Homax, p.uv, true};
+        }
+        ++history->calculations;
+    }
 
     showNumber(w, Label::Label21, best.Ho);
     showNumber(w, Label::Label31, best.Homax);

@@ -8,43 +8,68 @@ using Kind = InputCheck::Kind;
 
 const char* boxName(Box box) {
     switch (box) {
-    case Box::Text1: return "Text1";
-    case Box::Text2: return "Text2";
-    case Box::Text3: return "Text3";
-    case Box::Text4: return "Text4";
-    case Box::Text5: return "Text5";
-    case Box::Text6: return "Text6";
-    case Box::Text7: return "Text7";
-    case Box::Text9: return "Text9";
+    case Box::Text1:
+        return "Text1";
+    case Box::Text2:
+        return "Text2";
+    case Box::Text3:
+        return "Text3";
+    case Box::Text4:
+        return "Text4";
+    case Box::Text5:
+        return "Text5";
+    case Box::Text6:
+        return "Text6";
+    case Box::Text7:
+        return "Text7";
+    case Box::Text9:
+        return "Text9";
     }
     return "";
 }
 
 const char* boxTitle(Box box) {
     switch (box) {
-    case Box::Text1: return "Line of force";
-    case Box::Text2: return "Core area";
-    case Box::Text3: return "Turns";
-    case Box::Text4: return "AC voltage";
-    case Box::Text5: return "Frequency";
-    case Box::Text6: return "DC";
-    case Box::Text7: return "Air gap";
-    case Box::Text9: return "Inductance";
+    case Box::Text1:
+        return "Line of force";
+    case Box::Text2:
+        return "Core area";
+    case Box::Text3:
+        return "Turns";
+    case Box::Text4:
+        return "AC voltage";
+    case Box::Text5:
+        return "Frequency";
+    case Box::Text6:
+        return "DC";
+    case Box::Text7:
+        return "Air gap";
+    case Box::Text9:
+        return "Inductance";
     }
     return "";
 }
 
 const char* labelName(Label label) {
     switch (label) {
-    case Label::Label21: return "Label21";
-    case Label::Label31: return "Label31";
-    case Label::Label41: return "Label41";
-    case Label::Label37: return "Label37";
-    case Label::Label34: return "Label34";
-    case Label::Label43: return "Label43";
-    case Label::Label29: return "Label29";
-    case Label::Label17: return "Label17";
-    case Label::Label46: return "Label46";
+    case Label::Label21:
+        return "Label21";
+    case Label::Label31:
+        return "Label31";
+    case Label::Label41:
+        return "Label41";
+    case Label::Label37:
+        return "Label37";
+    case Label::Label34:
+        return "Label34";
+    case Label::Label43:
+        return "Label43";
+    case Label::Label29:
+        return "Label29";
+    case Label::Label17:
+        return "Label17";
+    case Label::Label46:
+        return "Label46";
     }
     return "";
 }
@@ -73,10 +98,17 @@ bool runChecks(WindowFields& w, const CheckTable& table) {
                 return false;
             }
             switch (check.kind) {
-            case Kind::NotAbove0: fails = !(*number > 0); break;
-            case Kind::Below0: fails = *number < 0; break;
-            case Kind::AboveLimit: fails = *number > check.limit; break;
-            case Kind::Empty: break;
+            case Kind::NotAbove0:
+                fails = !(*number > 0);
+                break;
+            case Kind::Below0:
+                fails = *number < 0;
+                break;
+            case Kind::AboveLimit:
+                fails = *number > check.limit;
+                break;
+            case Kind::Empty:
+                break;
             }
         }
         if (fails) {
@@ -87,7 +119,9 @@ bool runChecks(WindowFields& w, const CheckTable& table) {
     return true;
 }
 
-double boxNumber(const WindowFields& w, Box box) { return ToNumber(w.text(box)).value_or(0); }
+double boxNumber(const WindowFields& w, Box box) {
+    return ToNumber(w.text(box)).value_or(0);
+}
 
 const CheckTable& lineOfForceChecks() {
     static const CheckTable rows = {

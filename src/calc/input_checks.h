@@ -10,10 +10,10 @@ namespace ruvozuri {
 // One plausibility test of an input box. Upper limits are strict (the limit itself passes).
 struct InputCheck {
     enum class Kind {
-        Empty,       // fails when the box holds the empty text
-        NotAbove0,   // fails when the number is not greater than 0
-        Below0,      // fails when the number is less than 0
-        AboveLimit,  // fails when the number is greater than the limit
+        Empty,      // fails when the box holds the empty text
+        NotAbove0,  // fails when the number is not greater than 0
+        Below0,     // fails when the number is less than 0
+        AboveLimit, // fails when the number is greater than the limit
     };
     Box box;
     Kind kind;

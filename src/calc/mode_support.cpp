@@ -21,7 +21,9 @@ void startProgress(WindowFields& w) {
     w.setCommand3Caption("Processing");
 }
 
-void stepProgress(WindowFields& w) { w.setProgressValue(w.progressValue() + 1.0f); }
+void stepProgress(WindowFields& w) {
+    w.setProgressValue(w.progressValue() + 1.0f);
+}
 
 void hideProgress(WindowFields& w) {
     w.setProgressVisible(false);

@@ -1,24 +1,26 @@
 #pragma once
 
+#include "calc/calc_history.h"
 #include "calc/design_state.h"
 #include "calc/window_fields.h"
 
 namespace ruvozuri {
 
 // The five calculations. Each checks its own inputs, loads them from the boxes, computes and
-// shows its results. A refused or stopped calculation shows one message and changes no box,
+// shows its results. With a history, a successful calculation also records what it went
+// through. A refused or stopped calculation shows one message and changes no box,
 // no label and no design value.
 
 // Turns and air gap given, no DC: the inductance.
-void Without_DC(DesignState& state, WindowFields& w);
+void Without_DC(DesignState& state, WindowFields& w, CalcHistory* history = nullptr);
 // Turns and air gap given, with DC: the inductance at the DC operating point.
-void With_DC(DesignState& state, WindowFields& w);
+void With_DC(DesignState& state, WindowFields& w, CalcHistory* history = nullptr);
 // Turns alone given: the air gap from 0.016 to 4.014 mm with the largest inductance.
-void Inductance_AirGap(DesignState& state, WindowFields& w);
+void Inductance_AirGap(DesignState& state, WindowFields& w, CalcHistory* history = nullptr);
 // Inductance and air gap given, with DC: the turns, counted up from 2.
-void TurnsWith_DC(DesignState& state, WindowFields& w);
+void TurnsWith_DC(DesignState& state, WindowFields& w, CalcHistory* history = nullptr);
 // Inductance and air gap given, no DC: the turns, by bisection.
-void TurnsWithout_DC(DesignState& state, WindowFields& w);
+void TurnsWithout_DC(DesignState& state, WindowFields& w, CalcHistory* history = nullptr);
 
 // The messages the calculations add of their own.
 extern const char* const kResultOutOfRange;

@@ -9,8 +9,12 @@ namespace ruvozuri {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // strtod in the "C" locale, whatever locale the process runs in.
 double parseCLocale(const std::string& text) {

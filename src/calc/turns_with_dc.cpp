@@ -13,8 +13,7 @@ namespace {
 const CheckTable& checks() {
     static const CheckTable table = joinChecks(
         {lineOfForceChecks(), coreAreaChecks(), voltageChecks("Enter correct voltage!"),
-         frequencyChecks(), dcChecks(), airGapChecks("Enter air gap width!"),
-         inductanceChecks()});
+         frequencyChecks(), dcChecks(), airGapChecks("Enter air gap width!"), inductanceChecks()});
     return table;
 }
 
@@ -22,7 +21,7 @@ const CheckTable& checks() {
 constexpr double kMaxTurns = 1000000;
 } // namespace
 
-void TurnsWith_DC(DesignState& state, WindowFields& w) {
+void TurnsWith_DC(DesignState& state, WindowFields& w, CalcHistory* history) {
     if (!runChecks(w, checks()))
         return;
     DesignState s = state;
@@ -66,6 +65,8 @@ void TurnsWith_DC(DesignState& state, WindowFields& w) {
         return;
     }
 
+    const OperatingPointRecord point{w.listIndex(), s.Bo, s.Ho, s.Homax, s.B};
+    const PermeabilityRecord used{s.Bmax, s.Homax, s.uv, true};
     s.Ho = RoundDecimals(s.Ho, 4);
     s.Homax = RoundDecimals(s.Homax, 8);
     s.Bmax = RoundDecimals(s.Bmax, 8);
@@ -79,6 +80,11 @@ void TurnsWith_DC(DesignState& state, WindowFields& w) {
         return;
     }
     state = s;
+    if (history) {
+        history->operatingPoint = point;
+        history->permeability = used;
+        ++history->calculations;
+    }
 
     showNumber(w, Label::Label21, s.Ho);
     showNumber(w, Label::Label31, s.Homax);

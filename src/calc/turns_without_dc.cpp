@@ -1,10 +1,10 @@
+#include "calc/turns_without_dc.h"
 #include "calc/calc_stop.h"
 #include "calc/equations.h"
 #include "calc/input_checks.h"
 #include "calc/mode_support.h"
 #include "calc/modes.h"
 #include "calc/number_text.h"
-#include "calc/turns_without_dc.h"
 
 #include <cmath>
 #include <limits>
@@ -24,12 +24,14 @@ using Curve = double (*)(double);
 
 // A single power law over all of Bmax; only the turns search without DC uses it, to decide
 // which segment of the zero-DC curve the answer lies in.
-double Bmax_uv_pilot(double Bmax) { return 5181.3 * std::pow(Bmax, 0.2323); }
+double Bmax_uv_pilot(double Bmax) {
+    return 5181.3 * std::pow(Bmax, 0.2323);
+}
 
 namespace {
 // Segment k of the zero-DC curve for solves 1 to 5, the pilot curve for solve 6.
-const Curve kCurves[6] = {uvSegment1, uvSegment2, uvSegment3, uvSegment4, uvSegment5,
-                          Bmax_uv_pilot};
+const Curve kCurves[6] = {uvSegment1, uvSegment2, uvSegment3,
+                          uvSegment4, uvSegment5, Bmax_uv_pilot};
 } // namespace
 
 double turnsResidual(const TurnsProblem& p, int solve, double n) {
@@ -83,7 +85,7 @@ int chooseSolve(double pilotBmax) {
     return 0;
 }
 
-void TurnsWithout_DC(DesignState& state, WindowFields& w) {
+void TurnsWithout_DC(DesignState& state, WindowFields& w, CalcHistory* history) {
     if (!runChecks(w, checks()))
         return;
     DesignState s = state;
@@ -119,6 +121,7 @@ void TurnsWithout_DC(DesignState& state, WindowFields& w) {
     s.uv = kCurves[k - 1](s.Bmax);
 
     E2(s);
+    const PermeabilityRecord used{s.Bmax, 0, s.uv, false};
     s.Bmax = RoundDecimals(s.Bmax, 8);
     s.Flow = RoundDecimals(s.Flow, 8);
     s.uv = RoundDecimals(s.uv, 4);
@@ -128,6 +131,10 @@ void TurnsWithout_DC(DesignState& state, WindowFields& w) {
         return;
     }
     state = s;
+    if (history) {
+        history->permeability = used;
+        ++history->calculations;
+    }
 
     showNumber(w, Label::Label37, s.Bmax);
     showNumber(w, Label::Label34, s.Flow);

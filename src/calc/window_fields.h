@@ -8,7 +8,17 @@ namespace ruvozuri {
 enum class Box { Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text9 };
 
 // Value labels of the "Results" frame.
-enum class Label { Label21, Label31, Label41, Label37, Label34, Label43, Label29, Label17, Label46 };
+enum class Label {
+    Label21,
+    Label31,
+    Label41,
+    Label37,
+    Label34,
+    Label43,
+    Label29,
+    Label17,
+    Label46
+};
 
 inline constexpr Box kAllBoxes[] = {Box::Text1, Box::Text2, Box::Text3, Box::Text4,
                                     Box::Text5, Box::Text6, Box::Text7, Box::Text9};

@@ -11,15 +11,15 @@ namespace ruvozuri {
 
 namespace {
 const CheckTable& checks() {
-    static const CheckTable table = joinChecks(
-        {lineOfForceChecks(), coreAreaChecks(), turnsChecks(),
-         voltageChecks("Enter correct voltage!"), frequencyChecks(), dcChecks(),
-         airGapChecks("Enter air gap width!")});
+    static const CheckTable table =
+        joinChecks({lineOfForceChecks(), coreAreaChecks(), turnsChecks(),
+                    voltageChecks("Enter correct voltage!"), frequencyChecks(), dcChecks(),
+                    airGapChecks("Enter air gap width!")});
     return table;
 }
 } // namespace
 
-void With_DC(DesignState& state, WindowFields& w) {
+void With_DC(DesignState& state, WindowFields& w, CalcHistory* history) {
     if (!runChecks(w, checks()))
         return;
     DesignState s = state;
@@ -46,6 +46,8 @@ void With_DC(DesignState& state, WindowFields& w) {
     E3(s);
     E4(s);
     E2(s);
+    const OperatingPointRecord point{w.listIndex(), s.Bo, s.Ho, s.Homax, s.B};
+    const PermeabilityRecord used{s.Bmax, s.Homax, s.uv, true};
 
     s.Ho = RoundDecimals(s.Ho, 4);
     s.Homax = RoundDecimals(s.Homax, 8);
@@ -59,6 +61,11 @@ void With_DC(DesignState& state, WindowFields& w) {
         return;
     }
     state = s;
+    if (history) {
+        history->operatingPoint = point;
+        history->permeability = used;
+        ++history->calculations;
+    }
 
     showNumber(w, Label::Label21, s.Ho);
     showNumber(w, Label::Label31, s.Homax);

@@ -17,7 +17,7 @@ const CheckTable& checks() {
 }
 } // namespace
 
-void Without_DC(DesignState& state, WindowFields& w) {
+void Without_DC(DesignState& state, WindowFields& w, CalcHistory* history) {
     if (!runChecks(w, checks()))
         return;
     DesignState s = state;
@@ -38,6 +38,7 @@ void Without_DC(DesignState& state, WindowFields& w) {
     E3(s);
     E4(s);
     E2(s);
+    const PermeabilityRecord used{s.Bmax, 0, s.uv, false};
 
     s.Bmax = RoundDecimals(s.Bmax, 8);
     s.Flow = RoundDecimals(s.Flow, 8);
@@ -48,6 +49,10 @@ void Without_DC(DesignState& state, WindowFields& w) {
         return;
     }
     state = s;
+    if (history) {
+        history->permeability = used;
+        ++history->calculations;
+    }
 
     showNumber(w, Label::Label37, s.Bmax);
     showNumber(w, Label::Label34, s.Flow);

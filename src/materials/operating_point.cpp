@@ -4,15 +4,17 @@
 
 namespace ruvozuri {
 
-double BhLaw::operator()(double H) const { return power ? a * std::pow(H, b) : a * H + b; }
+double BhLaw::operator()(double H) const {
+    return power ? a * std::pow(H, b) : a * H + b;
+}
 
 // Four linear laws.
 const CoreMaterial kMaterial96Fe4Si = {
     {
-        {false, 0.0038, 0.0115},  // L1 = 0.0038 * H + 0.0115
-        {false, 0.0012, 0.4311},  // L2 = 0.0012 * H + 0.4311
-        {false, 0.0005, 0.7546},  // L3 = 0.0005 * H + 0.7546
-        {false, 0.00007, 1.149},  // L4 = 0.00007 * H + 1.149
+        {false, 0.0038, 0.0115}, // L1 = 0.0038 * H + 0.0115
+        {false, 0.0012, 0.4311}, // L2 = 0.0012 * H + 0.4311
+        {false, 0.0005, 0.7546}, // L3 = 0.0005 * H + 0.7546
+        {false, 0.00007, 1.149}, // L4 = 0.00007 * H + 1.149
     },
     {160, 460, 916},
     5e-9,
@@ -21,10 +23,10 @@ const CoreMaterial kMaterial96Fe4Si = {
 // Two linear laws, then two power laws.
 const CoreMaterial kCastSteel = {
     {
-        {false, 0.004, -0.0333},  // L1 = 0.004 * H - 0.0333
-        {false, 0.0017, 0.4825},  // L2 = 0.0017 * H + 0.4825
-        {true, 0.2736, 0.2398},   // L3 = 0.2736 * H^0.2398
-        {true, 0.7222, 0.0975},   // L4 = 0.7222 * H^0.0975
+        {false, 0.004, -0.0333}, // L1 = 0.004 * H - 0.0333
+        {false, 0.0017, 0.4825}, // L2 = 0.0017 * H + 0.4825
+        {true, 0.2736, 0.2398},  // L3 = 0.2736 * H^0.2398
+        {true, 0.7222, 0.0975},  // L4 = 0.7222 * H^0.0975
     },
     {224.3, 389, 917},
     5e-7,
@@ -33,10 +35,10 @@ const CoreMaterial kCastSteel = {
 // One linear law, then three power laws.
 const CoreMaterial kGrainOriented = {
     {
-        {false, 0.0455, 0},       // L1 = 0.0455 * H
-        {true, 0.8248, 0.1404},   // L2 = 0.8248 * H^0.1404
-        {true, 1.2619, 0.0499},   // L3 = 1.2619 * H^0.0499
-        {true, 1.3048, 0.0448},   // L4 = 1.3048 * H^0.0448
+        {false, 0.0455, 0},     // L1 = 0.0455 * H
+        {true, 0.8248, 0.1404}, // L2 = 0.8248 * H^0.1404
+        {true, 1.2619, 0.0499}, // L3 = 1.2619 * H^0.0499
+        {true, 1.3048, 0.0448}, // L4 = 1.3048 * H^0.0448
     },
     {29.1, 110, 705},
     5e-7,
@@ -94,16 +96,26 @@ void operatingPoint(DesignState& s, const CoreMaterial& m) {
     }
 }
 
-void B_fH_96Fe_4Si(DesignState& s) { operatingPoint(s, kMaterial96Fe4Si); }
-void Dynamo(DesignState& s) { operatingPoint(s, kCastSteel); }
-void Kidesuunnattu(DesignState& s) { operatingPoint(s, kGrainOriented); }
+void B_fH_96Fe_4Si(DesignState& s) {
+    operatingPoint(s, kMaterial96Fe4Si);
+}
+void Dynamo(DesignState& s) {
+    operatingPoint(s, kCastSteel);
+}
+void Kidesuunnattu(DesignState& s) {
+    operatingPoint(s, kGrainOriented);
+}
 
 const CoreMaterial* materialForIndex(int listIndex) {
     switch (listIndex) {
-    case 0: return &kMaterial96Fe4Si;
-    case 1: return &kCastSteel;
-    case 2: return &kGrainOriented;
-    default: return nullptr;
+    case 0:
+        return &kMaterial96Fe4Si;
+    case 1:
+        return &kCastSteel;
+    case 2:
+        return &kGrainOriented;
+    default:
+        return nullptr;
     }
 }
 

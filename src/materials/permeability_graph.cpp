@@ -11,7 +11,9 @@ const char* const kHomaxOverflow = "Homax overflow!";
 
 namespace {
 // k * Bmax^n: the power first, then the coefficient.
-double pw(double k, double Bmax, double n) { return std::pow(Bmax, n) * k; }
+double pw(double k, double Bmax, double n) {
+    return std::pow(Bmax, n) * k;
+}
 } // namespace
 
 void computeUvColumns(double Bmax, UvColumns& c) {

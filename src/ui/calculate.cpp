@@ -73,15 +73,26 @@ CalcMode chooseMode(WindowFields& w) {
     return *zero ? CalcMode::Without_DC : CalcMode::With_DC;
 }
 
-void Calculate(DesignState& state, WindowFields& w) {
+void Calculate(DesignState& state, WindowFields& w, CalcHistory* history) {
     Point_to_comma(w);
     switch (chooseMode(w)) {
-    case CalcMode::None: break;
-    case CalcMode::Without_DC: Without_DC(state, w); break;
-    case CalcMode::With_DC: With_DC(state, w); break;
-    case CalcMode::Inductance_AirGap: Inductance_AirGap(state, w); break;
-    case CalcMode::TurnsWith_DC: TurnsWith_DC(state, w); break;
-    case CalcMode::TurnsWithout_DC: TurnsWithout_DC(state, w); break;
+    case CalcMode::None:
+        break;
+    case CalcMode::Without_DC:
+        Without_DC(state, w, history);
+        break;
+    case CalcMode::With_DC:
+        With_DC(state, w, history);
+        break;
+    case CalcMode::Inductance_AirGap:
+        Inductance_AirGap(state, w, history);
+        break;
+    case CalcMode::TurnsWith_DC:
+        TurnsWith_DC(state, w, history);
+        break;
+    case CalcMode::TurnsWithout_DC:
+        TurnsWithout_DC(state, w, history);
+        break;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/calc_history.h"
 #include "calc/design_state.h"
 #include "calc/window_fields.h"
 
@@ -23,6 +24,6 @@ enum class CalcMode {
 CalcMode chooseMode(WindowFields& w);
 
 // The Click of Command3: normalises the boxes, chooses the mode and runs it.
-void Calculate(DesignState& state, WindowFields& w);
+void Calculate(DesignState& state, WindowFields& w, CalcHistory* history = nullptr);
 
 } // namespace ruvozuri

@@ -17,9 +17,9 @@ void Clear(WindowFields& w) {
     for (Box box : {Box::Text1, Box::Text2, Box::Text3, Box::Text4, Box::Text5, Box::Text6,
                     Box::Text7, Box::Text9})
         w.setText(box, "");
-    for (Label label : {Label::Label17, Label::Label21, Label::Label29, Label::Label31,
-                        Label::Label34, Label::Label37, Label::Label41, Label::Label43,
-                        Label::Label46})
+    for (Label label :
+         {Label::Label17, Label::Label21, Label::Label29, Label::Label31, Label::Label34,
+          Label::Label37, Label::Label41, Label::Label43, Label::Label46})
         w.setCaption(label, "");
 }
 
@@ -35,7 +35,11 @@ void Example(WindowFields& w) {
     w.showMessage(kExampleText);
 }
 
-void About(WindowFields& w) { w.showMessage(kAboutText); }
-void Units(WindowFields& w) { w.showMessage(kUnitsText); }
+void About(WindowFields& w) {
+    w.showMessage(kAboutText);
+}
+void Units(WindowFields& w) {
+    w.showMessage(kUnitsText);
+}
 
 } // namespace ruvozuri

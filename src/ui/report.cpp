@@ -80,7 +80,9 @@ std::string reportText(const WindowFields& w) {
 }
 
 namespace {
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText() {
+    return std::strerror(errno);
+}
 
 std::optional<std::string> writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
@@ -103,7 +105,7 @@ bool isSpecialFile(const std::string& path, struct stat& st) {
 } // namespace
 
 std::optional<std::string> writeFileReplacing(const std::string& path, const std::string& bytes) {
-    struct stat st{};
+    struct stat st {};
     if (isSpecialFile(path, st)) {
         // A device or pipe cannot be replaced; write to it as it is.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -115,14 +117,13 @@ std::optional<std::string> writeFileReplacing(const std::string& path, const std
         return error;
     }
 
-    struct stat target{};
+    struct stat target {};
     if (::lstat(path.c_str(), &target) == 0) {
         if (S_ISDIR(target.st_mode))
             return std::string(std::strerror(EISDIR));
         // A file made read-only on purpose is not replaced, even where the directory allows it.
-        if (S_ISREG(target.st_mode) &&
-            (::access(path.c_str(), W_OK) != 0 ||
-             (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
+        if (S_ISREG(target.st_mode) && (::access(path.c_str(), W_OK) != 0 ||
+                                        (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
             return std::string(std::strerror(EACCES));
     }
 
@@ -133,8 +134,8 @@ std::optional<std::string> writeFileReplacing(const std::string& path, const std
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = dir + "." + base + "." + std::to_string(::getpid()) + "." +
-               std::to_string(attempt) + ".tmp";
+        temp = dir + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) +
+               ".tmp";
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return errnoText();
