@@ -82,7 +82,16 @@ CheckTable joinChecks(std::initializer_list<CheckTable> groups) {
 }
 
 std::string notANumberMessage(Box box, const std::string& text) {
-    return std::string(boxTitle(box)) + ": \"" + text + "\" is not a number!";
+    // A long paste is shown by its beginning only, cut where no UTF-8 sequence is split.
+    constexpr std::size_t kShown = 40;
+    std::string shown = text;
+    if (shown.size() > kShown) {
+        std::size_t cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+            --cut;
+        shown = shown.substr(0, cut) + "...";
+    }
+    return std::string(boxTitle(box)) + ": \"" + shown + "\" is not a number!";
 }
 
 bool runChecks(WindowFields& w, const CheckTable& table) {

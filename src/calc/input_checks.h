@@ -32,7 +32,8 @@ CheckTable joinChecks(std::initializer_list<CheckTable> groups);
 // Returns true when every test passed.
 bool runChecks(WindowFields& w, const CheckTable& table);
 
-// The message for a box that does not hold a number.
+// The message for a box that does not hold a number; a text longer than 40 bytes is shown by
+// its first 40 and "...".
 std::string notANumberMessage(Box box, const std::string& text);
 
 // The number in a box that has passed its checks.
