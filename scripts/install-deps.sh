@@ -31,7 +31,7 @@ else
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-if ! "${apt[@]}" update -qq || ! "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"; then
+if ! "${apt[@]}" update -qq || ! "${apt[@]}" install -y -qq "${missing[@]}"; then
     echo "Could not install the Debian packages: ${missing[*]}" >&2
     echo "Install them by hand with: apt-get install ${missing[*]}" >&2
     exit 1
