@@ -10,6 +10,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
+# Every C++ file as the root .clang-format lays it out.
+scripts/check-format.sh
+
 if [ "${RUVOZURI_SKIP_SANITIZE:-0}" != 1 ]; then
     cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUVOZURI_SANITIZE=ON \
         -DRUVOZURI_BUILD_BENCH=OFF
