@@ -1,0 +1,130 @@
+#include "cli/options.h"
+
+#include "cli/text_output.h"
+
+#include <set>
+
+namespace ruvozuri::cli {
+
+namespace {
+
+enum class Kind { Box, Material, Report, Json, Table, Help };
+
+struct OptionSpec {
+    const char* name;
+    Kind kind;
+    Box box; // for Kind::Box
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--material", Kind::Material, Box::Text1}, {"--line-of-force", Kind::Box, Box::Text1},
+    {"--core-area", Kind::Box, Box::Text2},     {"--voltage", Kind::Box, Box::Text4},
+    {"--frequency", Kind::Box, Box::Text5},     {"--dc", Kind::Box, Box::Text6},
+    {"--turns", Kind::Box, Box::Text3},         {"--air-gap", Kind::Box, Box::Text7},
+    {"--inductance", Kind::Box, Box::Text9},    {"--json", Kind::Json, Box::Text1},
+    {"--report", Kind::Report, Box::Text1},     {"--table", Kind::Table, Box::Text1},
+    {"--help", Kind::Help, Box::Text1},
+};
+
+bool takesValue(Kind kind) {
+    return kind == Kind::Box || kind == Kind::Material || kind == Kind::Report;
+}
+
+const OptionSpec* findOption(const std::string& name) {
+    for (const OptionSpec& spec : kOptions)
+        if (name == spec.name)
+            return &spec;
+    return nullptr;
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+ParseResult failure(const std::string& error) {
+    return {std::nullopt, error};
+}
+
+} // namespace
+
+std::optional<int> materialIndex(const std::string& text) {
+    static const char* const names[] = {"96%Fe 4%Si", "Cast steel", "Grain-oriented iron"};
+    for (int i = 0; i < 3; ++i)
+        if (text == std::to_string(i) || equalsIgnoringCase(text, names[i]))
+            return i;
+    return std::nullopt;
+}
+
+ParseResult parseArguments(const std::vector<std::string>& args) {
+    Options options;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.rfind("--", 0) != 0 || arg == "--") {
+            if (!arg.empty() && arg[0] == '-')
+                return failure("unknown option '" + oneLine(arg) + "'");
+            return failure("unexpected argument '" + oneLine(arg) + "'");
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const OptionSpec* spec = findOption(name);
+        if (!spec)
+            return failure("unknown option '" + oneLine(name) + "'");
+        if (!seen.insert(name).second)
+            return failure("option '" + name + "' given more than once");
+
+        std::string value;
+        if (takesValue(spec->kind)) {
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return failure("option '" + name + "' needs a value");
+            }
+        } else if (equals != std::string::npos) {
+            return failure("option '" + name + "' takes no value");
+        }
+
+        switch (spec->kind) {
+        case Kind::Box:
+            options.boxes[spec->box] = value;
+            break;
+        case Kind::Material: {
+            const std::optional<int> index = materialIndex(value);
+            if (!index)
+                return failure("unknown material '" + oneLine(value) +
+                               "' (use 0, 1, 2 or \"96%Fe 4%Si\", \"Cast steel\", "
+                               "\"Grain-oriented iron\")");
+            options.material = *index;
+            break;
+        }
+        case Kind::Report:
+            if (value.empty())
+                return failure("option '--report' needs a file name");
+            options.reportPath = value;
+            break;
+        case Kind::Json:
+            options.json = true;
+            break;
+        case Kind::Table:
+            options.table = true;
+            break;
+        case Kind::Help:
+            options.help = true;
+            return {options, {}};
+        }
+    }
+    return {options, {}};
+}
+
+} // namespace ruvozuri::cli

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "calc/window_fields.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ruvozuri::cli {
+
+// What one run of the tool was asked to do.
+struct Options {
+    int material = 2;                 // List1 index; the window starts with "Grain-oriented iron"
+    std::map<Box, std::string> boxes; // the texts typed into the boxes; a box left out is empty
+    bool json = false;
+    bool table = false;
+    bool help = false;
+    std::optional<std::string> reportPath;
+};
+
+// Either the options or the one-line reason why the command line is not usable.
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;
+};
+
+// Reads the arguments after the program name. An option that takes a value takes the next
+// argument as it is, so a value may begin with a minus sign. --help ends the reading.
+ParseResult parseArguments(const std::vector<std::string>& args);
+
+// The List1 index of a material given as 0, 1, 2 or its name (case does not matter).
+std::optional<int> materialIndex(const std::string& text);
+
+} // namespace ruvozuri::cli

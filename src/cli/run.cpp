@@ -1,0 +1,134 @@
+#include "cli/run.h"
+
+#include "calc/calc_history.h"
+#include "calc/design_state.h"
+#include "cli/options.h"
+#include "cli/progress_fields.h"
+#include "cli/text_output.h"
+#include "ui/calculate.h"
+#include "ui/report.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace ruvozuri::cli {
+
+const char* const kHelpText =
+    R"(Usage: ruvozuri-calc [OPTION]...
+Calculates an iron-core choke as one click of Calculate in the Ruvozuri window: the options
+fill the boxes of the window, and the results are printed.
+
+Boxes (each VALUE is the text typed into the box; a box left out stays empty; numbers are
+written with a decimal comma, a point is read as a comma as in the window; a value may begin
+with a minus sign, and --NAME VALUE and --NAME=VALUE are the same):
+  --line-of-force VALUE   * line of force, the mean magnetic path length, in cm
+  --core-area VALUE       * core area, the cross-section of the core, in cm^2
+  --voltage VALUE         * AC voltage across the choke, in Vrms
+  --frequency VALUE       * frequency of that voltage, in Hz
+  --dc VALUE              * direct current through the winding, in A (0 for none)
+  --turns VALUE           number of turns
+  --air-gap VALUE         air gap, in mm
+  --inductance VALUE      inductance, in H
+  --material MATERIAL     core material: 0 "96%Fe 4%Si", 1 "Cast steel" or
+                          2 "Grain-oriented iron" (the default); the name may be given
+                          in any case
+The boxes marked * are needed by every calculation.
+
+What is calculated depends on which of turns, air gap and inductance are given:
+  turns alone               the air gap between 0,016 and 4,014 mm that gives the largest
+                            inductance, and that inductance (an air-gap sweep of 2000 passes)
+  turns and air gap         the inductance
+  inductance and air gap    the turns
+With a DC of 0 the inductance and the turns are calculated without DC.
+
+Output:
+  --json           print one JSON object on one line instead of text:
+                   {"message": null or the message, "inputs": {the box texts after the
+                   calculation: "line_of_force", "core_area", "voltage", "frequency", "dc",
+                   "turns", "air_gap", "inductance"}, "results": {"ho", "homax", "b",
+                   "bmax", "flow", "uv", "turns", "air_gap", "inductance": each the number
+                   its result shows, or null when it shows nothing}}
+  --table          after an air-gap sweep also print its 2000 passes as CSV with the header
+                   gap_mm,inductance_h,b,homax,bmax,uv (decimal points, every number written
+                   so that it reads back exactly); with --json the passes go into a "table"
+                   array of objects with these names instead, and "table" is null when the
+                   calculation was not a sweep; other calculations print nothing more
+  --report PATH    also write the report file (as the window's Save writes choke.txt) to PATH,
+                   whether the calculation succeeded or not
+  --help           print this help and exit; the options after it are not read
+
+Without --json the results are printed one per line as the Results frame shows them, caption,
+value and unit, for example "Inductance:  1,92361172 H"; results the calculation leaves empty
+are left out. A message of the calculation (a refused input or a stopped calculation) is
+printed on stderr as one line. While a long calculation runs and stderr is a terminal, a
+progress bar is drawn there.
+
+Exit status:
+  0  the results were shown
+  1  a message refused or stopped the calculation, the report file could not be written, or
+     the output could not be written
+  2  the command line is not usable (an unknown, repeated or incomplete option, or an unknown
+     material)
+)";
+
+namespace {
+
+int usageError(std::FILE* err, const std::string& error) {
+    std::fprintf(err, "ruvozuri-calc: %s\nTry 'ruvozuri-calc --help' for more information.\n",
+                 error.c_str());
+    return kExitUsage;
+}
+
+// A failed write to stdout (a full disk, a closed pipe) must not pass for success.
+int finish(std::FILE* out, std::FILE* err, int status) {
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        const int error = errno;
+        std::fprintf(err, "ruvozuri-calc: could not write the output: %s\n", std::strerror(error));
+        return status == kExitResults ? kExitMessage : status;
+    }
+    return status;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, bool terminal) {
+    const ParseResult parsed = parseArguments(args);
+    if (!parsed.options)
+        return usageError(err, parsed.error);
+    const Options& options = *parsed.options;
+    if (options.help) {
+        std::fputs(kHelpText, out);
+        return finish(out, err, kExitResults);
+    }
+
+    ProgressFields fields(err, terminal);
+    fields.list = options.material;
+    for (const auto& [box, text] : options.boxes)
+        fields.setText(box, text);
+    DesignState state;
+    CalcHistory history;
+    Calculate(state, fields, &history);
+
+    if (options.json) {
+        std::fputs(jsonAnswer(fields, fields.messages, history, options.table).c_str(), out);
+    } else {
+        std::fputs(resultRows(fields).c_str(), out);
+        if (options.table && !history.sweep.empty())
+            std::fputs(sweepCsv(history.sweep).c_str(), out);
+    }
+    int status = fields.messages.empty() ? kExitResults : kExitMessage;
+    std::fflush(out);
+    for (const std::string& message : fields.messages)
+        std::fprintf(err, "%s\n", oneLine(message).c_str());
+
+    if (options.reportPath) {
+        if (const std::optional<std::string> reason = saveReport(fields, *options.reportPath)) {
+            std::fprintf(err, "Could not save \"%s\": %s\n", oneLine(*options.reportPath).c_str(),
+                         reason->c_str());
+            status = kExitMessage;
+        }
+    }
+    return finish(out, err, status);
+}
+
+} // namespace ruvozuri::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace ruvozuri::cli {
+
+// Exit statuses of the tool.
+inline constexpr int kExitResults = 0;
+inline constexpr int kExitMessage = 1;
+inline constexpr int kExitUsage = 2;
+
+extern const char* const kHelpText;
+
+// One run of the tool: args are the arguments after the program name. With terminal true a
+// progress bar is drawn on err during the long calculations.
+int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, bool terminal);
+
+} // namespace ruvozuri::cli

@@ -1,0 +1,249 @@
+#include "cli/text_output.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace ruvozuri::cli {
+
+namespace {
+
+constexpr const char* kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+
+// Length of the well-formed UTF-8 sequence starting at text[i], or 0.
+std::size_t sequenceLength(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80)
+        return 1;
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0)
+            low = 0xA0; // overlong
+        if (c == 0xED)
+            high = 0x9F; // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0)
+            low = 0x90; // overlong
+        if (c == 0xF4)
+            high = 0x8F; // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + length > text.size())
+        return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+bool isJsonNumber(const std::string& s) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    if (i < s.size() && s[i] == '-')
+        ++i;
+    if (i < s.size() && s[i] == '0') {
+        ++i;
+    } else if (digits() == 0) {
+        return false;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == s.size();
+}
+
+struct ResultRow {
+    Label label;
+    const char* caption; // the window's caption without its leading blanks
+    const char* unit;    // nullptr for a pure number
+    const char* key;     // the member name in the JSON answer
+};
+
+constexpr ResultRow kResultRows[] = {
+    {Label::Label21, "Field strength, DC, no gap (Ho):", "A/m", "ho"},
+    {Label::Label31, "Field strength, DC, with gap (Homax):", "A/m", "homax"},
+    {Label::Label41, "DC induction in core (B):", "Wb/m^2", "b"},
+    {Label::Label37, "AC induction in core (Bmax):", "Wb/m^2", "bmax"},
+    {Label::Label34, "Magnetic flow:", "mWb", "flow"},
+    {Label::Label43, "AC permeability (uv):", nullptr, "uv"},
+    {Label::Label29, "Turns:", nullptr, "turns"},
+    {Label::Label17, "Air gap:", "mm", "air_gap"},
+    {Label::Label46, "Inductance:", "H", "inductance"},
+};
+
+struct InputMember {
+    Box box;
+    const char* key;
+};
+
+constexpr InputMember kInputMembers[] = {
+    {Box::Text1, "line_of_force"}, {Box::Text2, "core_area"},  {Box::Text4, "voltage"},
+    {Box::Text5, "frequency"},     {Box::Text6, "dc"},         {Box::Text3, "turns"},
+    {Box::Text7, "air_gap"},       {Box::Text9, "inductance"},
+};
+
+std::string hexByte(unsigned char c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X", c);
+    return buf;
+}
+
+// A sweep value in JSON: JSON has no infinity or NaN.
+std::string jsonDouble(double value) {
+    return std::isfinite(value) ? roundTrip(value) : "null";
+}
+
+} // namespace
+
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = sequenceLength(text, i);
+        if (length == 0) {
+            out += kReplacement;
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+std::string oneLine(std::string_view text) {
+    std::string out;
+    for (char ch : validUtf8(text)) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7F)
+            out += "\\x" + hexByte(c);
+        else
+            out += ch;
+    }
+    return out;
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (char ch : validUtf8(text)) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"')
+            out += "\\\"";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c < 0x20 || c == 0x7F)
+            out += "\\u00" + hexByte(c);
+        else
+            out += ch;
+    }
+    return out + "\"";
+}
+
+std::string jsonLabelValue(const std::string& caption) {
+    if (caption.empty())
+        return "null";
+    std::string number = caption;
+    for (char& c : number)
+        if (c == ',')
+            c = '.';
+    return isJsonNumber(number) ? number : jsonString(caption);
+}
+
+std::string resultRows(const WindowFields& w) {
+    std::string out;
+    for (const ResultRow& row : kResultRows) {
+        const std::string value = w.caption(row.label);
+        if (value.empty())
+            continue;
+        out += std::string(row.caption) + "  " + validUtf8(value);
+        if (row.unit)
+            out += std::string(" ") + row.unit;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string roundTrip(double value) {
+    char buf[64];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+std::string sweepCsv(const std::vector<SweepPoint>& sweep) {
+    std::string out = "gap_mm,inductance_h,b,homax,bmax,uv\n";
+    for (const SweepPoint& p : sweep) {
+        out += roundTrip(p.AirGap) + ',' + roundTrip(p.L) + ',' + roundTrip(p.B) + ',' +
+               roundTrip(p.Homax) + ',' + roundTrip(p.Bmax) + ',' + roundTrip(p.uv) + '\n';
+    }
+    return out;
+}
+
+std::string jsonAnswer(const WindowFields& w, const std::vector<std::string>& messages,
+                       const CalcHistory& history, bool withTable) {
+    std::string out = "{\"message\": ";
+    out += messages.empty() ? std::string("null") : jsonString(messages.front());
+    out += ", \"inputs\": {";
+    bool first = true;
+    for (const InputMember& m : kInputMembers) {
+        out += first ? "" : ", ";
+        first = false;
+        out += std::string("\"") + m.key + "\": " + jsonString(w.text(m.box));
+    }
+    out += "}, \"results\": {";
+    first = true;
+    for (const ResultRow& row : kResultRows) {
+        out += first ? "" : ", ";
+        first = false;
+        out += std::string("\"") + row.key + "\": " + jsonLabelValue(w.caption(row.label));
+    }
+    out += "}";
+    if (withTable) {
+        out += ", \"table\": ";
+        if (history.sweep.empty()) {
+            out += "null";
+        } else {
+            out += "[";
+            for (std::size_t i = 0; i < history.sweep.size(); ++i) {
+                const SweepPoint& p = history.sweep[i];
+                out += i ? ", " : "";
+                out += "{\"gap_mm\": " + jsonDouble(p.AirGap) +
+                       ", \"inductance_h\": " + jsonDouble(p.L) + ", \"b\": " + jsonDouble(p.B) +
+                       ", \"homax\": " + jsonDouble(p.Homax) + ", \"bmax\": " + jsonDouble(p.Bmax) +
+                       ", \"uv\": " + jsonDouble(p.uv) + "}";
+            }
+            out += "]";
+        }
+    }
+    return out + "}\n";
+}
+
+} // namespace ruvozuri::cli
