@@ -58,8 +58,8 @@ Output:
   --help           print this help and exit; the options after it are not read
 
 Without --json the results are printed one per line as the Results frame shows them, caption,
-value and unit, for example "Inductance:  1,92361172 H"; results the calculation leaves empty
-are left out. A message of the calculation (a refused input or a stopped calculation) is
+value and unit, the values in one column, for example "Inductance: 1,92361172 H"; results the
+calculation leaves empty are left out. A message of the calculation (a refused input or a stopped calculation) is
 printed on stderr as one line. While a long calculation runs and stderr is a terminal, a
 progress bar is drawn there.
 

@@ -1,5 +1,6 @@
 #include "cli/text_output.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -179,12 +180,18 @@ std::string jsonLabelValue(const std::string& caption) {
 }
 
 std::string resultRows(const WindowFields& w) {
+    // The values start in one column, as the value labels of the window do.
+    std::size_t width = 0;
+    for (const ResultRow& row : kResultRows)
+        width = std::max(width, std::string_view(row.caption).size());
     std::string out;
     for (const ResultRow& row : kResultRows) {
         const std::string value = w.caption(row.label);
         if (value.empty())
             continue;
-        out += std::string(row.caption) + "  " + validUtf8(value);
+        out += row.caption;
+        out.append(width + 1 - std::string_view(row.caption).size(), ' ');
+        out += validUtf8(value);
         if (row.unit)
             out += std::string(" ") + row.unit;
         out += '\n';
@@ -193,8 +200,11 @@ std::string resultRows(const WindowFields& w) {
 }
 
 std::string roundTrip(double value) {
+    // 17 significant digits, as printf's %.17g writes them, but always with a decimal point
+    // whatever the locale: 17 digits read back as the same double.
     char buf[64];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value);
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
     return std::string(buf, r.ptr);
 }
 

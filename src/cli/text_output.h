@@ -27,7 +27,7 @@ std::string jsonLabelValue(const std::string& caption);
 // value label, in the window's order.
 std::string resultRows(const WindowFields& w);
 
-// The shortest text that reads back as exactly the same double.
+// A double with 17 significant digits and a decimal point, so that it reads back exactly.
 std::string roundTrip(double value);
 
 // The passes of an air-gap sweep as CSV with a header line.
