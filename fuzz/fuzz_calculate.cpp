@@ -1,0 +1,223 @@
+// libFuzzer harness of the Calculate command: whatever is typed into the eight boxes, with any
+// list index, one click either shows one message and changes nothing, or shows results that
+// are all numbers, and does the same again for the same input.
+//
+// Input format (also of the seed files in fuzz/corpus/): fields separated by a newline byte.
+//   field 1     List1 index as decimal text, e.g. "2", "-1", "7"; clamped to the range of an
+//               int; a field without digits selects 2, as the window does after its Load
+//   fields 2-9  the texts of Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text9, byte for
+//               byte (NUL and other control bytes included); the last field runs to the end
+//               of the input, newlines included
+// Missing fields are empty boxes.
+//
+// The searches are kept short: the window below stops a calculation by throwing CalcStop
+// from the progress bar once it has been advanced more than kMaxPasses times, which the core
+// must report like any other stop, with one message and nothing changed.
+
+#include "calc/calc_stop.h"
+#include "calc/design_state.h"
+#include "calc/number_text.h"
+#include "ui/calculate.h"
+#include "ui/memory_fields.h"
+
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace ruvozuri;
+
+namespace {
+
+constexpr int kMaxPasses = 20000;
+const char* const kTooLong = "The calculation was stopped by the test window.";
+
+void fail(const char* what, const std::string& detail = {}) {
+    std::fprintf(stderr, "fuzz_calculate: %s %s\n", what, detail.c_str());
+    std::abort();
+}
+
+// The condition's text names the broken property; detail shows the value that broke it.
+#define REQUIRE(cond, detail)                                                                      \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            fail("failed: " #cond, detail);                                                        \
+    } while (0)
+
+struct Input {
+    int list = 2;
+    std::string boxes[8];
+};
+
+Input parse(std::string_view data) {
+    Input in;
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (fields.size() < 8) {
+        const std::size_t nl = data.find('\n', start);
+        if (nl == std::string_view::npos)
+            break;
+        fields.push_back(data.substr(start, nl - start));
+        start = nl + 1;
+    }
+    fields.push_back(data.substr(start));
+
+    const std::string_view index = fields[0];
+    std::size_t i = 0;
+    const bool negative = i < index.size() && index[i] == '-';
+    if (negative)
+        ++i;
+    long long value = 0;
+    bool digits = false;
+    for (; i < index.size() && index[i] >= '0' && index[i] <= '9'; ++i) {
+        digits = true;
+        if (value < 1LL << 40)
+            value = value * 10 + (index[i] - '0');
+    }
+    if (digits) {
+        value = negative ? -value : value;
+        in.list = static_cast<int>(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
+    }
+    for (std::size_t k = 1; k < fields.size(); ++k)
+        in.boxes[k - 1] = std::string(fields[k]);
+    return in;
+}
+
+// The window the harness clicks: a plain record that keeps the searches bounded and counts
+// what the calculation wrote.
+class FuzzFields : public MemoryFields {
+public:
+    void setProgressValue(float value) override {
+        // Only a step of one counts as a pass. The turns search puts the bar at its maximum
+        // once more after the search has ended, outside the part that handles a stop; a step
+        // onto the maximum therefore never stops it, the next step does.
+        if (value == progressValue() + 1.0f && ++passes > kMaxPasses && value < progressMax())
+            throw CalcStop(kTooLong);
+        MemoryFields::setProgressValue(value);
+    }
+    int passes = 0;
+};
+
+// Captions that a previous calculation might have left. ToText never writes a trailing zero
+// after the comma, so a caption still reading like this was not written by the click.
+const char* const kOldCaptions[9] = {"1,10", "2,20", "3,30", "4,40", "5,50",
+                                     "6,60", "7,70", "8,80", "9,90"};
+
+void fill(FuzzFields& w, const Input& in) {
+    w.list = in.list;
+    for (std::size_t k = 0; k < 8; ++k)
+        w.boxes[kAllBoxes[k]] = in.boxes[k];
+    for (std::size_t k = 0; k < 9; ++k)
+        w.labels[kAllLabels[k]] = kOldCaptions[k];
+}
+
+std::string commaText(std::string text) {
+    const std::size_t point = text.find('.');
+    if (!text.empty() && point != std::string::npos)
+        text[point] = ',';
+    return text;
+}
+
+bool sameState(const DesignState& a, const DesignState& b) {
+    const double DesignState::*values[] = {
+        &DesignState::B,      &DesignState::Bo,          &DesignState::Bmax,
+        &DesignState::Ho,     &DesignState::Homax,       &DesignState::uv,
+        &DesignState::AirGap, &DesignState::LineOfForce, &DesignState::CoreArea,
+        &DesignState::Turns,  &DesignState::Uac,         &DesignState::Freq,
+        &DesignState::Flow,   &DesignState::Idc,         &DesignState::Lbest,
+        &DesignState::L};
+    for (auto v : values)
+        if (std::bit_cast<std::uint64_t>(a.*v) != std::bit_cast<std::uint64_t>(b.*v))
+            return false;
+    return std::bit_cast<std::uint32_t>(a.PermFactor) == std::bit_cast<std::uint32_t>(b.PermFactor);
+}
+
+bool sameWindow(const FuzzFields& a, const FuzzFields& b) {
+    return a.boxes == b.boxes && a.labels == b.labels && a.messages == b.messages &&
+           a.barVisible == b.barVisible && a.command3 == b.command3;
+}
+
+// One click on a fresh window; checks everything that must hold after any click.
+void click(const Input& in, DesignState& state, FuzzFields& w) {
+    fill(w, in);
+    const DesignState before = state;
+    Calculate(state, w);
+
+    REQUIRE(!w.barVisible, "");
+    REQUIRE(w.command3 == "Calculate", w.command3);
+    REQUIRE(w.messages.size() <= 1, std::to_string(w.messages.size()) + " messages");
+
+    if (w.messages.size() == 1) {
+        REQUIRE(!w.messages[0].empty(), "");
+        REQUIRE(sameState(state, before), w.messages[0]);
+        for (std::size_t k = 0; k < 8; ++k)
+            REQUIRE(w.text(kAllBoxes[k]) == commaText(in.boxes[k]), boxName(kAllBoxes[k]));
+        for (std::size_t k = 0; k < 9; ++k)
+            REQUIRE(w.caption(kAllLabels[k]) == kOldCaptions[k], labelName(kAllLabels[k]));
+        return;
+    }
+
+    // Results: every label written, each empty or a finite number.
+    for (Label label : kAllLabels) {
+        const std::string caption = w.caption(label);
+        REQUIRE(caption != kOldCaptions[static_cast<int>(label)], labelName(label));
+        REQUIRE(caption.empty() || ToNumber(caption).has_value(),
+                std::string(labelName(label)) + " \"" + caption + "\"");
+    }
+    REQUIRE(!w.caption(Label::Label17).empty() || !w.caption(Label::Label29).empty() ||
+                !w.caption(Label::Label46).empty(),
+            "");
+    // What the user typed is kept; only a DC that reads as zero may be rewritten as "0".
+    for (std::size_t k = 0; k < 8; ++k) {
+        const Box box = kAllBoxes[k];
+        const std::string typed = commaText(in.boxes[k]);
+        if (w.text(box) == typed)
+            continue;
+        REQUIRE(box == Box::Text6 && w.text(box) == "0" && ToNumber(typed) == 0.0,
+                std::string(boxName(box)) + " \"" + w.text(box) + "\"");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Input in = parse(std::string_view(reinterpret_cast<const char*>(data), size));
+
+    DesignState first, second;
+    FuzzFields w1, w2;
+    click(in, first, w1);
+    click(in, second, w2);
+    REQUIRE(sameWindow(w1, w2), "");
+    REQUIRE(sameState(first, second), "");
+
+    // With a material selected no value left by an earlier calculation may be read: the same
+    // click after other calculations shows the same.
+    if (in.list >= 0 && in.list <= 2) {
+        DesignState used;
+        used.B = 1.7;
+        used.Bo = 0.3;
+        used.Bmax = 0.9;
+        used.Ho = 12000;
+        used.Homax = 12799;
+        used.uv = 5000;
+        used.AirGap = 29;
+        used.LineOfForce = 999;
+        used.CoreArea = 2499;
+        used.Turns = 999999;
+        used.Uac = 99;
+        used.Freq = 99999;
+        used.Flow = 7;
+        used.Idc = 999;
+        used.Lbest = 999;
+        used.L = 999;
+        used.PermFactor = 1e-5f;
+        FuzzFields w3;
+        click(in, used, w3);
+        REQUIRE(sameWindow(w1, w3), "");
+    }
+    return 0;
+}
