@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Ruvozuri and runs every test: the normal build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of the fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh --test
@@ -19,4 +19,10 @@ if [ "${RUVOZURI_SKIP_SANITIZE:-0}" != 1 ]; then
     cmake --build build-sanitize -j "$jobs"
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$jobs")
+fi
+
+# A bounded run of the Calculate fuzzer (scripts/fuzz.sh SECONDS runs it longer); any crash or
+# broken promise of the harness fails the run.
+if [ "${RUVOZURI_SKIP_FUZZ:-0}" != 1 ]; then
+    scripts/fuzz.sh "${RUVOZURI_FUZZ_SECONDS:-120}"
 fi
