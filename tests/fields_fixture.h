@@ -1,0 +1,131 @@
+#pragma once
+
+// Small helpers for tests that drive the calculations through an in-memory window.
+
+#include "calc/design_state.h"
+#include "calc/window_fields.h"
+#include "ui/memory_fields.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fixture {
+
+using BoxTexts = std::vector<std::pair<ruvozuri::Box, std::string>>;
+
+inline QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// A freshly loaded window with the given boxes filled in.
+inline ruvozuri::MemoryFields window(const BoxTexts& boxes) {
+    ruvozuri::MemoryFields w;
+    for (const auto& [box, text] : boxes)
+        w.setText(box, text);
+    return w;
+}
+
+// Replaces or adds boxes of a list, so one base input can be varied row by row.
+inline BoxTexts with(BoxTexts base, const BoxTexts& changes) {
+    for (const auto& change : changes) {
+        bool found = false;
+        for (auto& entry : base)
+            if (entry.first == change.first) {
+                entry.second = change.second;
+                found = true;
+            }
+        if (!found)
+            base.push_back(change);
+    }
+    return base;
+}
+
+// Everything of a window a calculation may touch, apart from the collected messages.
+struct Snapshot {
+    std::map<ruvozuri::Box, std::string> boxes;
+    std::map<ruvozuri::Label, std::string> labels;
+    int list;
+    float barMin, barMax, barValue;
+    bool barVisible;
+    std::string command3;
+    bool operator==(const Snapshot&) const = default;
+};
+
+inline Snapshot snapshot(const ruvozuri::WindowFields& w) {
+    Snapshot s{{}, {}, w.listIndex(), w.progressMin(), w.progressMax(), w.progressValue(),
+               w.progressVisible(), w.command3Caption()};
+    for (ruvozuri::Box box : ruvozuri::kAllBoxes)
+        s.boxes[box] = w.text(box);
+    for (ruvozuri::Label label : ruvozuri::kAllLabels)
+        s.labels[label] = w.caption(label);
+    return s;
+}
+
+// Bit for bit, so that a stray -0 or a recomputed last digit counts as a change.
+inline bool sameState(const ruvozuri::DesignState& a, const ruvozuri::DesignState& b) {
+    const double ra[] = {a.B,  a.Bo,    a.Bmax,        a.Ho,       a.Homax, a.uv,
+                         a.AirGap, a.LineOfForce, a.CoreArea, a.Turns, a.Uac,
+                         a.Freq,   a.Flow,        a.Idc,      a.Lbest, a.L};
+    const double rb[] = {b.B,  b.Bo,    b.Bmax,        b.Ho,       b.Homax, b.uv,
+                         b.AirGap, b.LineOfForce, b.CoreArea, b.Turns, b.Uac,
+                         b.Freq,   b.Flow,        b.Idc,      b.Lbest, b.L};
+    for (std::size_t i = 0; i < std::size(ra); ++i)
+        if (std::bit_cast<std::uint64_t>(ra[i]) != std::bit_cast<std::uint64_t>(rb[i]))
+            return false;
+    return std::bit_cast<std::uint32_t>(a.PermFactor) == std::bit_cast<std::uint32_t>(b.PermFactor);
+}
+
+// A state whose every value is set to something no calculation produces, to see which values a
+// calculation leaves alone.
+inline ruvozuri::DesignState markedState() {
+    ruvozuri::DesignState s;
+    double mark = -101.25;
+    for (double* v : {&s.B, &s.Bo, &s.Bmax, &s.Ho, &s.Homax, &s.uv, &s.AirGap, &s.LineOfForce,
+                      &s.CoreArea, &s.Turns, &s.Uac, &s.Freq, &s.Flow, &s.Idc, &s.Lbest, &s.L})
+        *v = (mark -= 1);
+    s.PermFactor = -7.5f;
+    return s;
+}
+
+inline QStringList messages(const ruvozuri::MemoryFields& w) {
+    QStringList list;
+    for (const std::string& m : w.messages)
+        list << q(m);
+    return list;
+}
+
+} // namespace fixture
+
+Q_DECLARE_METATYPE(fixture::BoxTexts)
+
+// Exact comparison of doubles, printing all digits on failure (QCOMPARE is fuzzy for doubles).
+#define COMPARE_EXACT(actual, expected)                                                            \
+    do {                                                                                           \
+        const double a_ = (actual), e_ = (expected);                                               \
+        QVERIFY2(a_ == e_, qPrintable(QStringLiteral("%1 is %2, expected %3")                      \
+                                          .arg(QStringLiteral(#actual))                            \
+                                          .arg(a_, 0, 'g', 17)                                     \
+                                          .arg(e_, 0, 'g', 17)));                                  \
+    } while (false)
+
+// |actual - expected| <= tolerance, printing all digits on failure.
+#define COMPARE_NEAR(actual, expected, tolerance)                                                  \
+    do {                                                                                           \
+        const double a_ = (actual), e_ = (expected);                                               \
+        QVERIFY2(std::abs(a_ - e_) <= (tolerance),                                                 \
+                 qPrintable(QStringLiteral("%1 is %2, expected %3 within %4")                      \
+                                .arg(QStringLiteral(#actual))                                      \
+                                .arg(a_, 0, 'g', 17)                                               \
+                                .arg(e_, 0, 'g', 17)                                               \
+                                .arg(double(tolerance))));                                         \
+    } while (false)
