@@ -1,0 +1,1 @@
+ruvozuri_add_test(tst_operating_point SOURCES tst_operating_point.cpp)

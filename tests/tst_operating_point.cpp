@@ -1,0 +1,419 @@
+// DC operating point of a gapped core: the bisection against each law, the choice of the law,
+// and the choice of the material from the list.
+
+#include "fields_fixture.h"
+
+#include "calc/equations.h"
+#include "materials/operating_point.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace ruvozuri;
+
+Q_DECLARE_METATYPE(const CoreMaterial*)
+Q_DECLARE_METATYPE(BhLaw)
+
+namespace {
+
+const CoreMaterial* material(int index) {
+    const CoreMaterial* m = materialForIndex(index);
+    Q_ASSERT(m);
+    return m;
+}
+
+// The state a caller leaves just before the model runs: Ho and Bo of the winding and gap.
+DesignState loaded(double turns, double idc, double lineOfForce, double airGap) {
+    DesignState s;
+    s.Ho = E5_Ho(turns, idc, lineOfForce);
+    s.Bo = E6_Bo(turns, idc, airGap);
+    return s;
+}
+
+// Index of the law whose search root the model picked, -1 when none matches.
+int chosenLaw(const CoreMaterial& m, const DesignState& s) {
+    for (int k = 0; k < 4; ++k)
+        if (s.Homax == searchLawRoot(m.laws[k], s.Bo, s.Ho, m.stopWidth))
+            return k;
+    return -1;
+}
+
+// First midpoint of the bracket 0.0001 .. 100000.
+const double kFirstMidpoint = (0.0001 + 100000.0) / 2;
+
+} // namespace
+
+class TestOperatingPoint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void knownPoints_data();
+    void knownPoints();
+    void linearPointsToTheLastBit_data();
+    void linearPointsToTheLastBit();
+    void thresholdsOfEachMaterial_data();
+    void thresholdsOfEachMaterial();
+    void selectionTestsOverwrite_data();
+    void selectionTestsOverwrite();
+    void searchWithoutCrossing_data();
+    void searchWithoutCrossing();
+    void searchMeetsLinearLaw_data();
+    void searchMeetsLinearLaw();
+    void searchEndsOnZeroOrInvalidProduct_data();
+    void searchEndsOnZeroOrInvalidProduct();
+    void modelKeepsNothingBetweenRuns();
+    void neighbouringLawsMeetNearThresholds_data();
+    void neighbouringLawsMeetNearThresholds();
+    void castSteelFirstLawNegativeAtLowField();
+    void materialFromListIndex_data();
+    void materialFromListIndex();
+};
+
+void TestOperatingPoint::knownPoints_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<double>("turns");
+    QTest::addColumn<double>("idc");
+    QTest::addColumn<double>("lineOfForce");
+    QTest::addColumn<double>("airGap");
+    QTest::addColumn<int>("law"); // 0 for L1 .. 3 for L4
+    QTest::addColumn<double>("Homax");
+    QTest::addColumn<double>("HomaxTolerance");
+    QTest::addColumn<double>("B");
+    QTest::addColumn<double>("BTolerance");
+
+    // The menu example (1100 turns, 0.26 A, 16.7 cm).
+    QTest::newRow("grain-oriented 0.5 mm: L1")
+        << 2 << 1100.0 << 0.26 << 16.7 << 0.5 << 0 << 15.6948 << 5e-5 << 0.714115 << 5e-7;
+    QTest::newRow("cast steel 0.5 mm: L1")
+        << 1 << 1100.0 << 0.26 << 16.7 << 0.5 << 0 << 170.560 << 5e-4 << 0.648941 << 5e-7;
+    QTest::newRow("96Fe 0.5 mm: H1 168 above 160 takes L2")
+        << 0 << 1100.0 << 0.26 << 16.7 << 0.5 << 1 << 178.685 << 5e-4 << 0.645522 << 5e-7;
+    QTest::newRow("grain-oriented 0.1 mm: L4")
+        << 2 << 1100.0 << 0.26 << 16.7 << 0.1 << 3 << 872.713 << 5e-4 << 1.76724 << 5e-6;
+    QTest::newRow("cast steel 0.1 mm: L4")
+        << 1 << 1100.0 << 0.26 << 16.7 << 0.1 << 3 << 1037.09 << 5e-3 << 1.42135 << 5e-6;
+    QTest::newRow("96Fe 0.1 mm: L4")
+        << 0 << 1100.0 << 0.26 << 16.7 << 0.1 << 3 << 1128.97 << 5e-3 << 1.22803 << 5e-6;
+
+    // Vanishing DC: the load line lies below the laws nearly everywhere.
+    QTest::newRow("grain-oriented vanishing DC: no crossing")
+        << 2 << 1100.0 << 1e-9 << 16.7 << 0.016 << 0 << 0.000100364 << 5e-10 << 4.5666e-6 << 5e-11;
+    QTest::newRow("96Fe vanishing DC: no crossing")
+        << 0 << 1100.0 << 1e-9 << 16.7 << 0.016 << 0 << 0.0001000028 << 5e-11 << 0.0115004 << 5e-8;
+    QTest::newRow("cast steel vanishing DC: negative L1 crossed")
+        << 1 << 1100.0 << 1e-9 << 16.7 << 0.016 << 0 << 1.94155 << 5e-6 << -0.0255338 << 5e-8;
+
+    // Extreme DC: the operating point lies far beyond the bracket.
+    QTest::newRow("grain-oriented extreme DC: H1 far above 29.1 takes L2")
+        << 2 << 1000.0 << 1000.0 << 10.0 << 1.0 << 1 << 0.000100364 << 5e-10 << 0.226449 << 5e-7;
+    QTest::newRow("96Fe extreme DC: L1 at the low end")
+        << 0 << 1000.0 << 1000.0 << 10.0 << 1.0 << 0 << 0.0001000028 << 5e-11 << 0.0115004 << 5e-8;
+    QTest::newRow("cast steel extreme DC: L1 at the low end")
+        << 1 << 1000.0 << 1000.0 << 10.0 << 1.0 << 0 << 0.000100364 << 5e-10 << -0.0332996 << 5e-8;
+}
+
+void TestOperatingPoint::knownPoints() {
+    QFETCH(int, index);
+    QFETCH(double, turns);
+    QFETCH(double, idc);
+    QFETCH(double, lineOfForce);
+    QFETCH(double, airGap);
+    QFETCH(int, law);
+    QFETCH(double, Homax);
+    QFETCH(double, HomaxTolerance);
+    QFETCH(double, B);
+    QFETCH(double, BTolerance);
+
+    DesignState s = loaded(turns, idc, lineOfForce, airGap);
+    runSelectedMaterial(s, index);
+    COMPARE_NEAR(s.Homax, Homax, HomaxTolerance);
+    COMPARE_NEAR(s.B, B, BTolerance);
+    // The result is the chosen law's own root and its own induction there.
+    const CoreMaterial& m = *material(index);
+    COMPARE_EXACT(s.Homax, searchLawRoot(m.laws[law], s.Bo, s.Ho, m.stopWidth));
+    COMPARE_EXACT(s.B, m.laws[law](s.Homax));
+}
+
+// Where only linear laws take part the arithmetic is fixed to the bit: the last midpoint of the
+// search, not the low bound, the high bound or their mean.
+void TestOperatingPoint::linearPointsToTheLastBit_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<double>("Homax");
+    QTest::addColumn<double>("B");
+    QTest::newRow("grain-oriented") << 2 << 15.694834959418799 << 0.7141149906535553;
+    QTest::newRow("cast steel") << 1 << 170.56034609016007 << 0.6489413843606403;
+    QTest::newRow("96Fe") << 0 << 178.68512623096785 << 0.6455221514771614;
+}
+
+void TestOperatingPoint::linearPointsToTheLastBit() {
+    QFETCH(int, index);
+    QFETCH(double, Homax);
+    QFETCH(double, B);
+    DesignState s = loaded(1100, 0.26, 16.7, 0.5);
+    COMPARE_EXACT(s.Bo, 0.72072);
+    runSelectedMaterial(s, index);
+    COMPARE_EXACT(s.Homax, Homax);
+    COMPARE_EXACT(s.B, B);
+}
+
+// A load line laid through a law just below or just above a threshold: the threshold decides
+// between the law of the root and the next one.
+void TestOperatingPoint::thresholdsOfEachMaterial_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("threshold"); // 0 for T1 .. 2 for T2
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<int>("law");
+
+    const char* names[] = {"96Fe", "cast steel", "grain-oriented"};
+    for (int index = 0; index < 3; ++index)
+        for (int t = 0; t < 3; ++t) {
+            QTest::addRow("%s T%d: root just below", names[index], t + 1)
+                << index << t << -0.001 << t;
+            QTest::addRow("%s T%d: root just above", names[index], t + 1)
+                << index << t << 0.001 << t + 1;
+        }
+}
+
+void TestOperatingPoint::thresholdsOfEachMaterial() {
+    QFETCH(int, index);
+    QFETCH(int, threshold);
+    QFETCH(double, offset);
+    QFETCH(int, law);
+
+    const CoreMaterial& m = *material(index);
+    const double target = m.thresholds[threshold] + offset;
+    DesignState s;
+    s.Ho = 10000;
+    // The line from (0, Bo) to (Ho, 0) through the law at the target field strength.
+    s.Bo = m.laws[threshold](target) / (1 - target / s.Ho);
+    COMPARE_NEAR(searchLawRoot(m.laws[threshold], s.Bo, s.Ho, m.stopWidth), target, 1e-5);
+
+    runSelectedMaterial(s, index);
+    QCOMPARE(chosenLaw(m, s), law);
+    COMPARE_EXACT(s.B, m.laws[law](s.Homax));
+}
+
+// Four separate tests, each overwriting the last, with thresholds placed around the roots of
+// the grain-oriented laws for the menu example at 0.1 mm (roots about 75.7, 724.5, 871.8 and
+// 872.7 A/m).
+void TestOperatingPoint::selectionTestsOverwrite_data() {
+    QTest::addColumn<int>("t1"); // threshold minus its root: -1 root above, 0 equal, 1 below
+    QTest::addColumn<int>("t2");
+    QTest::addColumn<int>("t3");
+    QTest::addColumn<int>("law");
+
+    QTest::newRow("no root above its threshold: L1") << 1 << 1 << 1 << 0;
+    QTest::newRow("H1 above T1 alone: L2") << -1 << 1 << 1 << 1;
+    QTest::newRow("H2 above T2 overrides H1 at or below T1: L3") << 1 << -1 << 1 << 2;
+    QTest::newRow("H3 above T3 overrides all, H1 and H2 below: L4") << 1 << 1 << -1 << 3;
+    QTest::newRow("H1 and H2 above: L3") << -1 << -1 << 1 << 2;
+    QTest::newRow("H1 and H3 above, H2 below: L4") << -1 << 1 << -1 << 3;
+    QTest::newRow("all above: L4") << -1 << -1 << -1 << 3;
+    QTest::newRow("H1 equal to T1 chooses L1") << 0 << 1 << 1 << 0;
+    QTest::newRow("H2 equal to T2 keeps L2") << -1 << 0 << 1 << 1;
+    QTest::newRow("H3 equal to T3 keeps L3") << -1 << -1 << 0 << 2;
+}
+
+void TestOperatingPoint::selectionTestsOverwrite() {
+    QFETCH(int, t1);
+    QFETCH(int, t2);
+    QFETCH(int, t3);
+    QFETCH(int, law);
+
+    const DesignState start = loaded(1100, 0.26, 16.7, 0.1);
+    CoreMaterial m = kGrainOriented;
+    double H[4];
+    for (int k = 0; k < 4; ++k)
+        H[k] = searchLawRoot(m.laws[k], start.Bo, start.Ho, m.stopWidth);
+    const int offsets[3] = {t1, t2, t3};
+    for (int k = 0; k < 3; ++k)
+        m.thresholds[k] = H[k] + offsets[k];
+
+    DesignState s = start;
+    operatingPoint(s, m);
+    COMPARE_EXACT(s.Homax, H[law]);
+    COMPARE_EXACT(s.B, m.laws[law](H[law]));
+}
+
+// Where the load line never meets the law inside the bracket, every step moves the high bound
+// and the root is the last midpoint just above 0.0001: 38 midpoints at a stop width of 5e-7,
+// 45 at 5e-9.
+void TestOperatingPoint::searchWithoutCrossing_data() {
+    QTest::addColumn<BhLaw>("law");
+    QTest::addColumn<double>("Bo");
+    QTest::addColumn<double>("Ho");
+    QTest::addColumn<double>("stopWidth");
+    QTest::addColumn<int>("midpoints");
+
+    const DesignState vanishing = loaded(1100, 1e-9, 16.7, 0.016);
+    const DesignState extreme = loaded(1000, 1000, 10, 1);
+    QTest::newRow("line below a linear law, 5e-7")
+        << kGrainOriented.laws[0] << vanishing.Bo << vanishing.Ho << 5e-7 << 38;
+    QTest::newRow("line below a power law, 5e-7")
+        << kGrainOriented.laws[3] << vanishing.Bo << vanishing.Ho << 5e-7 << 38;
+    QTest::newRow("line below a linear law, 5e-9")
+        << kMaterial96Fe4Si.laws[0] << vanishing.Bo << vanishing.Ho << 5e-9 << 45;
+    QTest::newRow("line above a power law up to the end, 5e-7")
+        << kGrainOriented.laws[1] << extreme.Bo << extreme.Ho << 5e-7 << 38;
+    QTest::newRow("line above a linear law up to the end, 5e-9")
+        << kMaterial96Fe4Si.laws[3] << extreme.Bo << extreme.Ho << 5e-9 << 45;
+}
+
+void TestOperatingPoint::searchWithoutCrossing() {
+    QFETCH(BhLaw, law);
+    QFETCH(double, Bo);
+    QFETCH(double, Ho);
+    QFETCH(double, stopWidth);
+    QFETCH(int, midpoints);
+    const double root = searchLawRoot(law, Bo, Ho, stopWidth);
+    // One midpoint more or less would halve or double the distance from the low end.
+    COMPARE_NEAR(root, 0.0001 + 99999.9999 / std::ldexp(1.0, midpoints), 1e-15);
+    QVERIFY(root > 0.0001);
+}
+
+// A linear law meets the straight load line at one field strength that can be written down;
+// the search comes within its stop width of it.
+void TestOperatingPoint::searchMeetsLinearLaw_data() {
+    QTest::addColumn<const CoreMaterial*>("m");
+    QTest::addColumn<int>("law");
+    QTest::addColumn<double>("Bo");
+    QTest::addColumn<double>("Ho");
+
+    QTest::newRow("grain-oriented L1, menu example 0.5 mm")
+        << &kGrainOriented << 0 << 0.72072 << 1712.574850299401;
+    QTest::newRow("96Fe L2, menu example 0.5 mm")
+        << &kMaterial96Fe4Si << 1 << 0.72072 << 1712.574850299401;
+    QTest::newRow("96Fe L4, steep line") << &kMaterial96Fe4Si << 3 << 1260.0 << 5000.0;
+    QTest::newRow("cast steel L2, menu example 0.1 mm")
+        << &kCastSteel << 1 << 3.6036 << 1712.574850299401;
+}
+
+void TestOperatingPoint::searchMeetsLinearLaw() {
+    QFETCH(const CoreMaterial*, m);
+    QFETCH(int, law);
+    QFETCH(double, Bo);
+    QFETCH(double, Ho);
+    const BhLaw& l = m->laws[law];
+    QVERIFY(!l.power);
+    // Bo - Bo * H / Ho = a * H + b
+    const double crossing = (Bo - l.b) / (l.a + Bo / Ho);
+    const double root = searchLawRoot(l, Bo, Ho, m->stopWidth);
+    COMPARE_NEAR(root, crossing, m->stopWidth);
+}
+
+// A product of exactly zero, or one that is not a number, would leave both bounds where they
+// are; the search ends there with the midpoint as its root.
+void TestOperatingPoint::searchEndsOnZeroOrInvalidProduct_data() {
+    QTest::addColumn<double>("Bo");
+    QTest::addColumn<double>("Ho");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("residual zero everywhere") << 0.0 << 1.0;
+    QTest::newRow("first midpoint exactly on the root") << 1.0 << kFirstMidpoint;
+    QTest::newRow("product too small for a double") << 1e-200 << 1.0;
+    QTest::newRow("not a number") << nan << 1.0;
+}
+
+void TestOperatingPoint::searchEndsOnZeroOrInvalidProduct() {
+    QFETCH(double, Bo);
+    QFETCH(double, Ho);
+    const BhLaw zero{false, 0, 0}; // B = 0: the root is where the load line reaches 0, at Ho
+    COMPARE_EXACT(searchLawRoot(zero, Bo, Ho, 5e-7), kFirstMidpoint);
+}
+
+void TestOperatingPoint::modelKeepsNothingBetweenRuns() {
+    const DesignState first = loaded(1100, 0.26, 16.7, 0.1);
+    const DesignState second = loaded(1100, 1e-9, 16.7, 0.016);
+    for (int index = 0; index < 3; ++index) {
+        DesignState fresh = first;
+        runSelectedMaterial(fresh, index);
+
+        // Whatever B and Homax held before, and whatever ran before, the result is the same.
+        DesignState reused = second;
+        runSelectedMaterial(reused, index);
+        reused.Bo = first.Bo;
+        reused.Ho = first.Ho;
+        reused.B = 1e300;
+        reused.Homax = -5;
+        runSelectedMaterial(reused, index);
+        QVERIFY2(fixture::sameState(fresh, reused), qPrintable(QString::number(index)));
+    }
+}
+
+// Each threshold lies near the field strength where the neighbouring laws give the same
+// induction; a wrong constant moves that point out of its 0.01 A/m bracket.
+void TestOperatingPoint::neighbouringLawsMeetNearThresholds_data() {
+    QTest::addColumn<const CoreMaterial*>("m");
+    QTest::addColumn<int>("law");
+    QTest::addColumn<double>("H");
+
+    const double points[3][3] = {
+        {161.38, 462.14, 917.21}, {224.26, 388.57, 916.94}, {29.10, 109.81, 702.85}};
+    const CoreMaterial* materials[3] = {&kMaterial96Fe4Si, &kCastSteel, &kGrainOriented};
+    const char* names[] = {"96Fe", "cast steel", "grain-oriented"};
+    for (int index = 0; index < 3; ++index)
+        for (int k = 0; k < 3; ++k)
+            QTest::addRow("%s L%d meets L%d near %g", names[index], k + 1, k + 2, points[index][k])
+                << materials[index] << k << points[index][k];
+}
+
+void TestOperatingPoint::neighbouringLawsMeetNearThresholds() {
+    QFETCH(const CoreMaterial*, m);
+    QFETCH(int, law);
+    QFETCH(double, H);
+    const auto difference = [&](double h) { return m->laws[law](h) - m->laws[law + 1](h); };
+    QVERIFY2(difference(H - 0.01) * difference(H + 0.01) < 0,
+             qPrintable(
+                 QStringLiteral("%1 and %2").arg(difference(H - 0.01)).arg(difference(H + 0.01))));
+}
+
+void TestOperatingPoint::castSteelFirstLawNegativeAtLowField() {
+    const BhLaw& l1 = kCastSteel.laws[0];
+    QVERIFY(l1(8.32) < 0);
+    QVERIFY(l1(8.33) > 0);
+    COMPARE_NEAR(l1(8.325), 0, 1e-15);
+}
+
+void TestOperatingPoint::materialFromListIndex_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<const CoreMaterial*>("expected");
+    QTest::newRow("0: 96%Fe 4%Si") << 0 << &kMaterial96Fe4Si;
+    QTest::newRow("1: cast steel") << 1 << &kCastSteel;
+    QTest::newRow("2: grain-oriented iron") << 2 << &kGrainOriented;
+    QTest::newRow("-1: nothing selected") << -1 << static_cast<const CoreMaterial*>(nullptr);
+    QTest::newRow("3: past the list") << 3 << static_cast<const CoreMaterial*>(nullptr);
+}
+
+void TestOperatingPoint::materialFromListIndex() {
+    QFETCH(int, index);
+    QFETCH(const CoreMaterial*, expected);
+    QCOMPARE(materialForIndex(index), expected);
+
+    DesignState s = fixture::markedState();
+    const DesignState loadedState = loaded(1100, 0.26, 16.7, 0.1);
+    s.Bo = loadedState.Bo;
+    s.Ho = loadedState.Ho;
+    const DesignState before = s;
+    runSelectedMaterial(s, index);
+    if (!expected) {
+        // No model runs: B and Homax keep what they held, and so does everything else.
+        QVERIFY(fixture::sameState(s, before));
+        return;
+    }
+    // The named procedure of each material runs the same model.
+    DesignState direct = before;
+    void (*procedures[3])(DesignState&) = {B_fH_96Fe_4Si, Dynamo, Kidesuunnattu};
+    procedures[index](direct);
+    QVERIFY(fixture::sameState(s, direct));
+    // Only B and Homax change.
+    DesignState restored = s;
+    restored.B = before.B;
+    restored.Homax = before.Homax;
+    QVERIFY(fixture::sameState(restored, before));
+    QVERIFY(s.B != before.B && s.Homax != before.Homax);
+}
+
+QTEST_APPLESS_MAIN(TestOperatingPoint)
+#include "tst_operating_point.moc"
