@@ -1,0 +1,435 @@
+// ruvozuri-bench: how fast the calculations run against their literal form and against the
+// least arithmetic they need, how much the window adds to them, and what the window costs to
+// start. Every figure is the median of repeated runs.
+//
+//   ruvozuri-bench            all figures, then one "ratio" line each
+//   ruvozuri-bench --quick    fewer repetitions (well under half a minute)
+//   ruvozuri-bench --verify   the core against the literal algorithms, bit for bit
+
+#include "limit_kernel.h"
+#include "literal_reference.h"
+#include "verify.h"
+
+#include "calc/design_state.h"
+#include "calc/equations.h"
+#include "calc/modes.h"
+#include "calc/number_text.h"
+#include "materials/operating_point.h"
+#include "ui/calculate.h"
+#include "ui/memory_fields.h"
+#include "ui/menu_commands.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#ifdef RUVOZURI_BENCH_QT
+#include <QApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#endif
+#ifdef RUVOZURI_BENCH_WINDOW
+#include "ui/form1.h"
+#endif
+
+namespace {
+
+using namespace ruvozuri;
+
+volatile double g_sink; // keeps results alive, so no timed work can be dropped
+
+double nowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Median time of one run of work in ns; prepare runs untimed before each run.
+double timeMedian(int reps, const std::function<void()>& prepare,
+                  const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < reps; ++i) {
+        prepare();
+        const double t0 = nowNs();
+        work();
+        times.push_back(nowNs() - t0);
+    }
+    return median(times);
+}
+
+const char* const kMaterialKeys[3] = {"fe_si", "cast_steel", "grain_oriented"};
+
+// The menu example with the material of List1 index list.
+MemoryFields exampleFields(int list) {
+    MemoryFields w;
+    Example(w);
+    w.messages.clear();
+    w.list = list;
+    return w;
+}
+
+// A TurnsWith_DC search of about 200000 passes: a thin core with a wide gap and a small DC, so
+// the operating point stays low and the inductance grows slowly with the count.
+void fillLongSearch(WindowFields& w) {
+    for (Box b : kAllBoxes)
+        w.setText(b, "");
+    w.setText(Box::Text1, "16,7");
+    w.setText(Box::Text2, "0,1");
+    w.setText(Box::Text4, "0,001");
+    w.setText(Box::Text5, "100");
+    w.setText(Box::Text6, "0,001");
+    w.setText(Box::Text7, "30");
+    w.setText(Box::Text9, "16");
+}
+
+struct PassFigures {
+    double literalNs, coreNs, limitNs;
+};
+
+PassFigures passFigures(int list, int reps) {
+    const MemoryFields example = exampleFields(list);
+    // The load line of every pass of the sweep, for the limit kernel.
+    std::vector<limit::LoadLine> lines;
+    {
+        const double LineOfForce = *ToNumber(example.text(Box::Text1));
+        const double Turns = *ToNumber(example.text(Box::Text3));
+        const double Idc = *ToNumber(example.text(Box::Text6));
+        double gap = 0.014;
+        for (int pass = 0; pass < 2000; ++pass) {
+            gap = gap + 0.002;
+            lines.push_back({E6_Bo(Turns, Idc, gap), E5_Ho(Turns, Idc, LineOfForce)});
+        }
+    }
+
+    PassFigures f{};
+    MemoryFields w;
+    DesignState s;
+    f.literalNs = timeMedian(
+                      reps,
+                      [&] {
+                          w = example;
+                          s = DesignState{};
+                          s.LineOfForce = *ToNumber(w.text(Box::Text1));
+                          s.CoreArea = *ToNumber(w.text(Box::Text2));
+                          s.Turns = *ToNumber(w.text(Box::Text3));
+                          s.Uac = *ToNumber(w.text(Box::Text4));
+                          s.Freq = *ToNumber(w.text(Box::Text5));
+                          s.Idc = *ToNumber(w.text(Box::Text6));
+                          s.AirGap = 0.014;
+                      },
+                      [&] {
+                          literal::SweepBest best;
+                          literal::sweep(s, w, list, best);
+                          g_sink = best.L;
+                      }) /
+                  2000;
+    f.coreNs = timeMedian(
+                   reps,
+                   [&] {
+                       w = example;
+                       s = DesignState{};
+                   },
+                   [&] {
+                       Inductance_AirGap(s, w);
+                       g_sink = s.L;
+                   }) /
+               2000;
+    f.limitNs = timeMedian(
+                    reps, [] {}, [&] { g_sink = limit::searchAll(list, lines); }) /
+                2000;
+    return f;
+}
+
+double sweepCoreNs(int reps) {
+    const MemoryFields example = exampleFields(2);
+    MemoryFields w;
+    DesignState s;
+    CalcHistory history;
+    return timeMedian(
+        reps, [&] { w = example; },
+        [&] {
+            Calculate(s, w, &history);
+            g_sink = s.L;
+        });
+}
+
+double searchCoreNs(int reps, double* turns) {
+    MemoryFields start;
+    fillLongSearch(start);
+    MemoryFields w;
+    DesignState s;
+    CalcHistory history;
+    const double t = timeMedian(
+        reps, [&] { w = start; },
+        [&] {
+            Calculate(s, w, &history);
+            g_sink = s.L;
+        });
+    *turns = s.Turns;
+    if (!w.messages.empty())
+        std::fprintf(stderr, "the long search stopped: %s\n", w.messages.front().c_str());
+    return t;
+}
+
+// --- startup in a child process -------------------------------------------------------------
+
+struct ChildFigures {
+    double startupMs = NAN;
+    double peakRssKiB = NAN;
+};
+
+// Runs this program again as "--child-startup <what>", which shows its window, prints the
+// monotonic time of the first frame and ends. Startup is counted from just before the fork.
+ChildFigures runChild(const char* what) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {};
+    const double t0 = nowNs();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        char self[] = "/proc/self/exe";
+        char flag[] = "--child-startup";
+        std::string kind = what;
+        char* argv[] = {self, flag, kind.data(), nullptr};
+        execv(self, argv);
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    char buf[64] = {};
+    std::size_t got = 0;
+    ssize_t n;
+    while (got < sizeof buf - 1 && (n = read(pipeFds[0], buf + got, sizeof buf - 1 - got)) > 0)
+        got += static_cast<std::size_t>(n);
+    close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return {};
+    ChildFigures f;
+    const double t1 = std::strtod(buf, nullptr);
+    if (t1 > t0)
+        f.startupMs = (t1 - t0) / 1e6;
+    f.peakRssKiB = static_cast<double>(usage.ru_maxrss);
+    return f;
+}
+
+ChildFigures childMedians(const char* what, int reps) {
+    std::vector<double> ms, rss;
+    for (int i = 0; i < reps; ++i) {
+        const ChildFigures f = runChild(what);
+        if (std::isnan(f.startupMs))
+            return {};
+        ms.push_back(f.startupMs);
+        rss.push_back(f.peakRssKiB);
+    }
+    return {median(ms), median(rss)};
+}
+
+#ifdef RUVOZURI_BENCH_QT
+// Sees the first paint of a window, lets it finish, then reports the time and quits.
+class FirstFrame : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            QTimer::singleShot(0, this, [] {
+                std::printf("%.0f\n", nowNs());
+                std::fflush(stdout);
+                QApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
+
+int childStartup(int argc, char** argv, const std::string& what) {
+    QApplication app(argc, argv);
+    FirstFrame first;
+    std::unique_ptr<QWidget> window;
+    if (what == "bare") {
+        // A window of the same outer size and nothing in it.
+        window = std::make_unique<QWidget>();
+        window->setWindowTitle("Bare");
+        window->setFixedSize(9480 / 15, 6510 / 15);
+    }
+#ifdef RUVOZURI_BENCH_WINDOW
+    else if (what == "window") {
+        Form1::setDefaultMessagePresenter([](QWidget*, const QString&) {});
+        window = std::make_unique<Form1>();
+    }
+#endif
+    if (!window)
+        return 2;
+    window->installEventFilter(&first);
+    window->show();
+    return app.exec();
+}
+#endif
+
+#ifdef RUVOZURI_BENCH_WINDOW
+// The same clicks through the real window, offscreen, shown as a user would see it.
+struct WindowFigures {
+    double sweepNs = NAN, searchNs = NAN;
+};
+
+WindowFigures windowFigures(int sweepReps, int searchReps) {
+    WindowFigures f;
+    Form1::setDefaultMessagePresenter([](QWidget*, const QString&) {});
+    Form1 window;
+    window.show();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    auto* button = window.findChild<QPushButton*>("Command3");
+    if (!button)
+        return f;
+    f.sweepNs = timeMedian(
+        sweepReps,
+        [&] {
+            window.mnuHelpExample_Click();
+            QApplication::processEvents();
+        },
+        [&] { button->click(); });
+    f.searchNs = timeMedian(
+        searchReps,
+        [&] {
+            fillLongSearch(window);
+            QApplication::processEvents();
+        },
+        [&] { button->click(); });
+    return f;
+}
+#endif
+
+std::string figure(double v, const char* format = "%.1f") {
+    if (std::isnan(v))
+        return "n/a";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+std::string ratio(double a, double b) {
+    if (std::isnan(a) || std::isnan(b) || b == 0)
+        return "n/a";
+    return figure(a / b, "%.3f");
+}
+
+int runBench(int argc, char** argv, bool quick) {
+    const int passReps = quick ? 7 : 31;
+    const int sweepReps = quick ? 7 : 21;
+    const int searchReps = quick ? 3 : 7;
+    const int startupReps = quick ? 5 : 15;
+
+    std::printf("cores %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
+    double worstLiteral = 0, worstLimit = 0;
+    for (int list = 0; list < 3; ++list) {
+        const PassFigures f = passFigures(list, passReps);
+        std::printf("pass_literal_ns %s %.1f\n", kMaterialKeys[list], f.literalNs);
+        std::printf("pass_ns %s %.1f\n", kMaterialKeys[list], f.coreNs);
+        std::printf("limit_ns %s %.1f\n", kMaterialKeys[list], f.limitNs);
+        worstLiteral = std::max(worstLiteral, f.coreNs / f.literalNs);
+        worstLimit = std::max(worstLimit, f.coreNs / f.limitNs);
+    }
+
+    const double sweepCore = sweepCoreNs(sweepReps) / 1e6;
+    double turns = 0;
+    const double searchCore = searchCoreNs(searchReps, &turns) / 1e6;
+    std::printf("sweep_core_ms %.3f\n", sweepCore);
+    std::printf("search_passes %.0f\n", turns - 1);
+    std::printf("search_core_ms %.3f\n", searchCore);
+
+    double sweepWindow = NAN, searchWindow = NAN;
+#ifdef RUVOZURI_BENCH_WINDOW
+    {
+        QApplication app(argc, argv);
+        const WindowFigures w = windowFigures(sweepReps, searchReps);
+        sweepWindow = w.sweepNs / 1e6;
+        searchWindow = w.searchNs / 1e6;
+    }
+#else
+    (void)argc;
+    (void)argv;
+#endif
+    std::printf("sweep_window_ms %s\n", figure(sweepWindow, "%.3f").c_str());
+    std::printf("search_window_ms %s\n", figure(searchWindow, "%.3f").c_str());
+
+    ChildFigures bare, window;
+#ifdef RUVOZURI_BENCH_QT
+    bare = childMedians("bare", startupReps);
+#endif
+#ifdef RUVOZURI_BENCH_WINDOW
+    window = childMedians("window", startupReps);
+#endif
+    (void)startupReps;
+    std::printf("startup_ms %s\n", figure(window.startupMs).c_str());
+    std::printf("startup_bare_ms %s\n", figure(bare.startupMs).c_str());
+    std::printf("peak_rss_kib %s\n", figure(window.peakRssKiB, "%.0f").c_str());
+    std::printf("peak_rss_bare_kib %s\n", figure(bare.peakRssKiB, "%.0f").c_str());
+
+    std::printf("ratio core_vs_literal %.3f\n", worstLiteral);
+    std::printf("ratio core_vs_limit %.3f\n", worstLimit);
+    std::printf("ratio window_vs_core_sweep %s\n", ratio(sweepWindow, sweepCore).c_str());
+    std::printf("ratio window_vs_core_search %s\n", ratio(searchWindow, searchCore).c_str());
+    std::printf("ratio startup_vs_bare %s\n", ratio(window.startupMs, bare.startupMs).c_str());
+    std::printf("ratio memory_vs_bare %s\n", ratio(window.peakRssKiB, bare.peakRssKiB).c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool quick = false, verify = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--quick") {
+            quick = true;
+        } else if (arg == "--verify") {
+            verify = true;
+        } else if (arg == "--child-startup" && i + 1 < argc) {
+#ifdef RUVOZURI_BENCH_QT
+            return childStartup(argc, argv, argv[i + 1]);
+#else
+            return 2;
+#endif
+        } else {
+            std::fprintf(stderr, "usage: ruvozuri-bench [--quick] [--verify]\n");
+            return 2;
+        }
+    }
+    if (verify) {
+        const int mismatches = ruvozuri::bench::verifyAgainstLiteral(quick, stdout);
+        std::printf("%s\n", mismatches ? "verify FAILED" : "verify passed");
+        return mismatches ? 1 : 0;
+    }
+    // The window figures are those of the offscreen platform, with no display needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return runBench(argc, argv, quick);
+}

@@ -1,0 +1,586 @@
+#include "verify.h"
+
+#include "literal_reference.h"
+
+#include "calc/calc_stop.h"
+#include "calc/modes.h"
+#include "calc/number_text.h"
+#include "materials/operating_point.h"
+#include "materials/permeability_graph.h"
+#include "ui/memory_fields.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace ruvozuri::bench {
+
+namespace {
+
+bool sameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// A small generator of our own, so that the inputs are the same on every library.
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t next() {
+        m_state += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = m_state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // Uniform in [0, 1).
+    double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+    double uniform(double lo, double hi) { return lo + (hi - lo) * unit(); }
+    // Uniform in the logarithm between lo and hi (both positive).
+    double logUniform(double lo, double hi) {
+        return std::exp(std::log(lo) + (std::log(hi) - std::log(lo)) * unit());
+    }
+    template <class T, std::size_t N> const T& pick(const T (&values)[N]) {
+        return values[next() % N];
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+// The window as a record that also hashes every write to the progress display and the button
+// caption, in order, so two runs can be compared step by step.
+class TracedFields : public MemoryFields {
+public:
+    void setProgressMin(float v) override {
+        mix(1, v);
+        MemoryFields::setProgressMin(v);
+    }
+    void setProgressMax(float v) override {
+        mix(2, v);
+        MemoryFields::setProgressMax(v);
+    }
+    void setProgressValue(float v) override {
+        mix(3, v);
+        MemoryFields::setProgressValue(v);
+    }
+    void setProgressVisible(bool v) override {
+        mix(4, v ? 1.0f : 0.0f);
+        MemoryFields::setProgressVisible(v);
+    }
+    void setCommand3Caption(const std::string& c) override {
+        mix(5, static_cast<float>(c.size()));
+        for (char ch : c)
+            mixByte(static_cast<unsigned char>(ch));
+        MemoryFields::setCommand3Caption(c);
+    }
+
+    std::uint64_t trace = 1469598103934665603ull;
+    std::uint64_t writes = 0;
+
+private:
+    void mixByte(unsigned char b) {
+        trace ^= b;
+        trace *= 1099511628211ull;
+    }
+    void mix(unsigned char op, float v) {
+        ++writes;
+        mixByte(op);
+        const auto bits = std::bit_cast<std::uint32_t>(v);
+        for (int i = 0; i < 4; ++i)
+            mixByte(static_cast<unsigned char>(bits >> (8 * i)));
+    }
+};
+
+struct Checker {
+    std::FILE* out;
+    int mismatches = 0;
+    int cases = 0;
+    int stopped = 0; // cases that end with a message
+
+    void fail(const std::string& what) {
+        if (mismatches < 50)
+            std::fprintf(out, "MISMATCH %s\n", what.c_str());
+        ++mismatches;
+    }
+};
+
+std::string num(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+void compareStates(Checker& c, const std::string& where, const DesignState& core,
+                   const DesignState& ref) {
+#define RUVOZURI_SAME(field)                                                                       \
+    if (!sameBits(core.field, ref.field))                                                          \
+        c.fail(where + ": " #field " core " + num(core.field) + " literal " + num(ref.field));
+    RUVOZURI_SAME(B)
+    RUVOZURI_SAME(Bo)
+    RUVOZURI_SAME(Bmax)
+    RUVOZURI_SAME(Ho)
+    RUVOZURI_SAME(Homax)
+    RUVOZURI_SAME(uv)
+    RUVOZURI_SAME(AirGap)
+    RUVOZURI_SAME(LineOfForce)
+    RUVOZURI_SAME(CoreArea)
+    RUVOZURI_SAME(Turns)
+    RUVOZURI_SAME(Uac)
+    RUVOZURI_SAME(Freq)
+    RUVOZURI_SAME(Flow)
+    RUVOZURI_SAME(Idc)
+    RUVOZURI_SAME(Lbest)
+    RUVOZURI_SAME(L)
+    RUVOZURI_SAME(PermFactor)
+#undef RUVOZURI_SAME
+}
+
+void compareWindows(Checker& c, const std::string& where, const TracedFields& core,
+                    const TracedFields& ref) {
+    for (Box b : kAllBoxes)
+        if (core.text(b) != ref.text(b))
+            c.fail(where + ": " + boxName(b) + " core \"" + core.text(b) + "\" literal \"" +
+                   ref.text(b) + "\"");
+    for (Label l : kAllLabels)
+        if (core.caption(l) != ref.caption(l))
+            c.fail(where + ": " + labelName(l) + " core \"" + core.caption(l) + "\" literal \"" +
+                   ref.caption(l) + "\"");
+    if (core.messages != ref.messages)
+        c.fail(where + ": messages differ (core " + std::to_string(core.messages.size()) +
+               ", literal " + std::to_string(ref.messages.size()) + ")" +
+               (core.messages.empty() ? "" : " core: " + core.messages.front()) +
+               (ref.messages.empty() ? "" : " literal: " + ref.messages.front()));
+    if (core.trace != ref.trace || core.writes != ref.writes)
+        c.fail(where + ": progress display differs (core " + std::to_string(core.writes) +
+               " writes, literal " + std::to_string(ref.writes) + ")");
+    if (!sameBits(core.barValue, ref.barValue) || core.barVisible != ref.barVisible ||
+        core.command3 != ref.command3)
+        c.fail(where + ": final progress display differs");
+}
+
+// Values an earlier calculation might have left, so that a value that should stay is seen to.
+DesignState leftOver() {
+    DesignState s;
+    s.B = 0.625;
+    s.Bo = 0.375;
+    s.Bmax = 0.0625;
+    s.Ho = 96.5;
+    s.Homax = 57.25;
+    s.uv = 777.5;
+    s.AirGap = 0.75;
+    s.LineOfForce = 12.5;
+    s.CoreArea = 3.5;
+    s.Turns = 321;
+    s.Uac = 2.5;
+    s.Freq = 60;
+    s.Flow = 0.0125;
+    s.Idc = 0.125;
+    s.Lbest = 0.5;
+    s.L = 0.25;
+    s.PermFactor = 1.5e-6f;
+    return s;
+}
+
+std::string materialName(int index) {
+    return "List1 " + std::to_string(index);
+}
+
+// --- operating point ---------------------------------------------------------------------
+
+void compareOperatingPoint(Checker& c, int index, double Bo, double Ho) {
+    ++c.cases;
+    const literal::Material* lm = literal::materialFor(index);
+    const CoreMaterial* cm = materialForIndex(index);
+    DesignState ref = leftOver();
+    ref.Bo = Bo;
+    ref.Ho = Ho;
+    DesignState core = ref;
+    if (lm)
+        literal::operatingPoint(ref, *lm);
+    runSelectedMaterial(core, index);
+    if ((lm == nullptr) != (cm == nullptr))
+        c.fail(materialName(index) + ": the core and the literal choose different models");
+    compareStates(c, "operating point " + materialName(index) + " Bo " + num(Bo) + " Ho " + num(Ho),
+                  core, ref);
+}
+
+void verifyOperatingPoints(Checker& c, bool quick) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double fixedBo[] = {-3.6036, -1e-3, 0,       1e-12, 8.6625e-8, 1e-4,   1e-3, 0.01,
+                              0.1,     0.3,   0.72072, 1,     1.5,       3.6036, 10,   100,
+                              1260,    1e6,   1e154,   inf,   -inf,      nan};
+    const double fixedHo[] = {1e-9, 6.5868e-6, 1e-3, 1, 10, 100, 1712.575, 13173.7, 1e5, 1e7, 1e12};
+    for (int index : {0, 1, 2, 3, -1})
+        for (double Bo : fixedBo)
+            for (double Ho : fixedHo)
+                compareOperatingPoint(c, index, Bo, Ho);
+    Rng rng(0x5EED0001);
+    const int random = quick ? 3000 : 60000;
+    for (int i = 0; i < random; ++i) {
+        const int index = static_cast<int>(rng.next() % 3);
+        const double Bo = rng.logUniform(1e-9, 1e4) * (rng.next() % 16 == 0 ? -1 : 1);
+        const double Ho = rng.logUniform(1e-7, 1e8);
+        compareOperatingPoint(c, index, Bo, Ho);
+    }
+}
+
+// --- permeability graph --------------------------------------------------------------------
+
+void compareGraph(Checker& c, double Bmax, double Homax, UvColumns* cache) {
+    ++c.cases;
+    DesignState ref = leftOver();
+    ref.Bmax = Bmax;
+    ref.Homax = Homax;
+    DesignState core = ref;
+    const char* refStop = literal::uvGraph(ref);
+    std::string coreStop;
+    try {
+        Bmax_Ho_uv_graph(core, cache);
+    } catch (const CalcStop& stop) {
+        coreStop = stop.what();
+    }
+    const std::string where =
+        "graph Bmax " + num(Bmax) + " Homax " + num(Homax) + (cache ? " (columns kept)" : "");
+    if (coreStop != (refStop ? refStop : ""))
+        c.fail(where + ": core stops with \"" + coreStop + "\", literal with \"" +
+               (refStop ? refStop : "") + "\"");
+    compareStates(c, where, core, ref);
+}
+
+void verifyGraph(Checker& c, bool quick) {
+    const double fixedBmax[] = {1e-300,
+                                1e-12,
+                                5e-5,
+                                std::nextafter(0.0001, 0.0),
+                                0.0001,
+                                0.00082097,
+                                std::nextafter(0.001, 0.0),
+                                0.001,
+                                0.01,
+                                std::nextafter(0.1, 0.0),
+                                0.1,
+                                0.5,
+                                1,
+                                std::nextafter(1.0, 2.0),
+                                1.8};
+    const double fixedHomax[] = {0,
+                                 0.0001,
+                                 15.6948,
+                                 40,
+                                 60,
+                                 80,
+                                 160,
+                                 170.56,
+                                 320,
+                                 400,
+                                 std::nextafter(400.0, 500.0),
+                                 800,
+                                 1600,
+                                 3200,
+                                 6400,
+                                 std::nextafter(12800.0, 0.0),
+                                 12800,
+                                 13017,
+                                 1e5};
+    for (double Bmax : fixedBmax) {
+        UvColumns kept;
+        for (double Homax : fixedHomax) {
+            compareGraph(c, Bmax, Homax, nullptr);
+            compareGraph(c, Bmax, Homax, &kept);
+        }
+    }
+    Rng rng(0x5EED0002);
+    const int random = quick ? 3000 : 60000;
+    UvColumns kept;
+    double Bmax = 0.001;
+    for (int i = 0; i < random; ++i) {
+        // Runs of equal Bmax, as in the air-gap sweep, so the kept columns are reused.
+        if (i % 8 == 0)
+            Bmax = rng.logUniform(1e-8, 1.2);
+        const double Homax = rng.uniform(0, 13000);
+        compareGraph(c, Bmax, Homax, i % 2 ? &kept : nullptr);
+    }
+}
+
+// --- whole sweeps ------------------------------------------------------------------------
+
+struct SweepInput {
+    double LineOfForce, CoreArea, Turns, Uac, Freq, Dc;
+    int list;
+};
+
+void fillBoxes(MemoryFields& w, std::initializer_list<std::pair<Box, double>> values) {
+    for (const auto& [box, value] : values)
+        w.setText(box, ToText(value));
+}
+
+void verifySweep(Checker& c, const SweepInput& in, bool withHistory) {
+    ++c.cases;
+    const std::string where = "sweep " + materialName(in.list) + " LoF " + num(in.LineOfForce) +
+                              " area " + num(in.CoreArea) + " turns " + num(in.Turns) + " Uac " +
+                              num(in.Uac) + " f " + num(in.Freq) + " DC " + num(in.Dc);
+    TracedFields coreW;
+    coreW.list = in.list;
+    fillBoxes(coreW, {{Box::Text1, in.LineOfForce},
+                      {Box::Text2, in.CoreArea},
+                      {Box::Text3, in.Turns},
+                      {Box::Text4, in.Uac},
+                      {Box::Text5, in.Freq},
+                      {Box::Text6, in.Dc}});
+    TracedFields refW = coreW;
+    DesignState core = leftOver();
+    CalcHistory history;
+    Inductance_AirGap(core, coreW, withHistory ? &history : nullptr);
+
+    // The literal sweep, loaded, rounded and shown as the mode does it.
+    DesignState ref = leftOver();
+    DesignState s = ref;
+    const auto box = [&](Box b) { return ToNumber(refW.text(b)).value_or(0); };
+    s.LineOfForce = box(Box::Text1);
+    s.CoreArea = box(Box::Text2);
+    s.Turns = box(Box::Text3);
+    s.Uac = box(Box::Text4);
+    s.Freq = box(Box::Text5);
+    s.Idc = box(Box::Text6) == 0 ? 1e-9 : box(Box::Text6);
+    s.AirGap = 0.014;
+    literal::SweepBest best;
+    const char* stop = literal::sweep(s, refW, in.list, best);
+    if (!stop) {
+        best.Ho = RoundDecimals(best.Ho, 4);
+        best.Homax = RoundDecimals(best.Homax, 8);
+        best.Bmax = RoundDecimals(best.Bmax, 8);
+        best.Flow = RoundDecimals(best.Flow, 8);
+        best.B = RoundDecimals(best.B, 4);
+        best.uv = RoundDecimals(best.uv, 4);
+        best.AirGap = RoundDecimals(best.AirGap, 4);
+        best.L = RoundDecimals(best.L, 8);
+        for (double v :
+             {best.Ho, best.Homax, best.Bmax, best.Flow, best.B, best.uv, best.AirGap, best.L})
+            if (!std::isfinite(v))
+                stop = kResultOutOfRange;
+    }
+    if (stop) {
+        ++c.stopped;
+        refW.showMessage(stop);
+    } else {
+        ref = s;
+        refW.setCaption(Label::Label21, ToText(best.Ho));
+        refW.setCaption(Label::Label31, ToText(best.Homax));
+        refW.setCaption(Label::Label37, ToText(best.Bmax));
+        refW.setText(Box::Text9, "");
+        refW.setText(Box::Text7, "");
+        refW.setCaption(Label::Label29, "");
+        refW.setCaption(Label::Label41, ToText(best.B));
+        refW.setCaption(Label::Label34, ToText(best.Flow));
+        refW.setCaption(Label::Label43, ToText(best.uv));
+        refW.setCaption(Label::Label17, ToText(best.AirGap));
+        refW.setCaption(Label::Label46, ToText(best.L));
+    }
+    refW.setProgressVisible(false);
+    refW.setCommand3Caption("Calculate");
+
+    compareStates(c, where, core, ref);
+    compareWindows(c, where, coreW, refW);
+    if (withHistory && !stop && history.sweep.size() != 2000)
+        c.fail(where + ": the history holds " + std::to_string(history.sweep.size()) + " passes");
+}
+
+void verifySweeps(Checker& c, bool quick) {
+    for (int list : {0, 1, 2, 3}) {
+        verifySweep(c, {16.7, 6.235, 1100, 0.25, 100, 0.26, list}, list % 2 == 0);
+        verifySweep(c, {16.7, 6.235, 1100, 0.25, 100, 0, list}, list % 2 == 1);
+    }
+    const double lof[] = {16.7, 5, 8.2, 50, 200, 1000};
+    const double area[] = {6.235, 0.5, 1, 20, 100, 2500};
+    const double turns[] = {1100, 20, 150, 400, 3000, 20000, 250000};
+    const double uac[] = {0.25, 0.05, 1, 10, 50, 100};
+    const double freq[] = {100, 50, 400, 1000, 20000, 100000};
+    const double dc[] = {0.26, 0, 0.001, 0.05, 0.5, 2, 10};
+    Rng rng(0x5EED0003);
+    const int perMaterial = quick ? 60 : 400;
+    for (int i = 0; i < 3 * perMaterial; ++i) {
+        SweepInput in{rng.pick(lof),  rng.pick(area), rng.pick(turns),        rng.pick(uac),
+                      rng.pick(freq), rng.pick(dc),   static_cast<int>(i % 3)};
+        // Some values off the grid, so the arithmetic sees more than round figures.
+        if (i % 3 == 0)
+            in.Dc = in.Dc * rng.uniform(0.5, 1.5);
+        if (i % 4 == 0)
+            in.CoreArea = std::fmin(2500, in.CoreArea * rng.uniform(0.5, 1.5));
+        verifySweep(c, in, i % 2 == 0);
+    }
+}
+
+// --- turns searches ------------------------------------------------------------------------
+
+struct TurnsInput {
+    double LineOfForce, CoreArea, Uac, Freq, Dc, AirGap;
+    std::string wanted; // the text of Text9
+    int list;
+};
+
+void verifyTurns(Checker& c, const TurnsInput& in) {
+    ++c.cases;
+    const std::string where = "turns " + materialName(in.list) + " LoF " + num(in.LineOfForce) +
+                              " area " + num(in.CoreArea) + " Uac " + num(in.Uac) + " f " +
+                              num(in.Freq) + " DC " + num(in.Dc) + " gap " + num(in.AirGap) +
+                              " wanted " + in.wanted;
+    TracedFields coreW;
+    coreW.list = in.list;
+    fillBoxes(coreW, {{Box::Text1, in.LineOfForce},
+                      {Box::Text2, in.CoreArea},
+                      {Box::Text4, in.Uac},
+                      {Box::Text5, in.Freq},
+                      {Box::Text6, in.Dc},
+                      {Box::Text7, in.AirGap}});
+    coreW.setText(Box::Text9, in.wanted);
+    TracedFields refW = coreW;
+    DesignState core = leftOver();
+    CalcHistory history;
+    TurnsWith_DC(core, coreW, in.list % 2 ? &history : nullptr);
+
+    DesignState ref = leftOver();
+    DesignState s = ref;
+    const auto box = [&](Box b) { return ToNumber(refW.text(b)).value_or(0); };
+    s.LineOfForce = box(Box::Text1);
+    s.CoreArea = box(Box::Text2);
+    s.Uac = box(Box::Text4);
+    s.Freq = box(Box::Text5);
+    s.Idc = box(Box::Text6);
+    s.AirGap = box(Box::Text7) == 0 ? 1e-05 : box(Box::Text7);
+    const double wanted = box(Box::Text9);
+    s.Turns = 1;
+    const char* stop = literal::turnsSearch(s, refW, in.list, wanted, 1000000);
+    if (!stop) {
+        s.Ho = RoundDecimals(s.Ho, 4);
+        s.Homax = RoundDecimals(s.Homax, 8);
+        s.Bmax = RoundDecimals(s.Bmax, 8);
+        s.Flow = RoundDecimals(s.Flow, 8);
+        s.B = RoundDecimals(s.B, 4);
+        s.uv = RoundDecimals(s.uv, 4);
+        s.Turns = RoundDecimals(s.Turns, 1);
+        for (double v : {s.Ho, s.Homax, s.Bmax, s.Flow, s.B, s.uv, s.Turns})
+            if (!std::isfinite(v))
+                stop = kResultOutOfRange;
+    }
+    if (stop) {
+        ++c.stopped;
+        refW.showMessage(stop);
+        refW.setProgressVisible(false);
+        refW.setCommand3Caption("Calculate");
+    } else {
+        ref = s;
+        refW.setCaption(Label::Label21, ToText(s.Ho));
+        refW.setCaption(Label::Label31, ToText(s.Homax));
+        refW.setCaption(Label::Label37, ToText(s.Bmax));
+        refW.setCaption(Label::Label17, "");
+        refW.setCaption(Label::Label41, ToText(s.B));
+        refW.setCaption(Label::Label34, ToText(s.Flow));
+        refW.setCaption(Label::Label43, ToText(s.uv));
+        refW.setCaption(Label::Label29, ToText(s.Turns));
+        refW.setCaption(Label::Label46, "");
+        refW.setProgressValue(refW.progressMax());
+        refW.setCommand3Caption("Calculate");
+        refW.setProgressVisible(false);
+    }
+    compareStates(c, where, core, ref);
+    compareWindows(c, where, coreW, refW);
+}
+
+// The inductance the literal chain gives at a count, or NaN where the chain stops.
+double literalInductanceAt(const TurnsInput& in, double turns) {
+    DesignState s = leftOver();
+    const auto number = [](double v) { return ToNumber(ToText(v)).value_or(0); };
+    s.LineOfForce = number(in.LineOfForce);
+    s.CoreArea = number(in.CoreArea);
+    s.Uac = number(in.Uac);
+    s.Freq = number(in.Freq);
+    s.Idc = number(in.Dc);
+    s.AirGap = number(in.AirGap) == 0 ? 1e-05 : number(in.AirGap);
+    s.Turns = turns;
+    if (literal::sweepPass(s, literal::materialFor(in.list)))
+        return std::numeric_limits<double>::quiet_NaN();
+    return s.L;
+}
+
+void verifyTurnsSearches(Checker& c, bool quick) {
+    // The menu example's core, with a wanted inductance some hundreds of turns away.
+    for (int list : {0, 1, 2, 3}) {
+        TurnsInput in{16.7, 6.235, 0.25, 100, 0.26, 0.266, "", list};
+        for (double n : {2.0, 3.0, 700.0, 1100.0}) {
+            const double L = literalInductanceAt(in, n);
+            if (!(L > 0 && L <= 1000))
+                continue;
+            in.wanted = ToText(L);
+            verifyTurns(c, in);
+        }
+    }
+    // Stops in the first pass: Bmax above the graph at 2 turns.
+    verifyTurns(c, {16.7, 6.235, 1, 100, 0.26, 0.5, "1", 2});
+    // The wanted inductance is reached at 2 turns already.
+    verifyTurns(c, {16.7, 6.235, 0.25, 100, 0.26, 0.5, "0,0000001", 1});
+
+    const double lof[] = {16.7, 5, 8.2, 50, 200};
+    const double area[] = {6.235, 0.5, 1, 20, 100};
+    const double uac[] = {0.25, 0.05, 1, 10};
+    const double freq[] = {100, 50, 400, 1000, 20000};
+    const double dc[] = {0.26, 0.001, 0.05, 0.5, 2};
+    const double gap[] = {0, 0.016, 0.1, 0.5, 2, 30};
+    Rng rng(0x5EED0004);
+    const int cases = quick ? 150 : 1000;
+    const double maxCount = quick ? 1500 : 6000;
+    for (int i = 0; i < cases; ++i) {
+        TurnsInput in{rng.pick(lof),
+                      rng.pick(area),
+                      rng.pick(uac),
+                      rng.pick(freq),
+                      rng.pick(dc),
+                      rng.pick(gap),
+                      "",
+                      static_cast<int>(i % 3)};
+        if (i % 3 == 0)
+            in.AirGap = std::fmin(30, in.AirGap * rng.uniform(0.5, 1.5));
+        const double n = std::floor(rng.uniform(2, maxCount));
+        const double L = literalInductanceAt(in, n);
+        // Inputs that stop the chain there, or ask for an inductance the checks refuse, are
+        // tried with a small wanted inductance instead, so their early passes are compared.
+        in.wanted = (L > 0 && L <= 1000) ? ToText(L) : "0,001";
+        verifyTurns(c, in);
+    }
+    if (!quick) {
+        // No count up to 1000000 reaches the wanted inductance.
+        verifyTurns(c, {1000, 0.1, 0.05, 100, 0.001, 30, "1000", 0});
+    }
+}
+
+} // namespace
+
+int verifyAgainstLiteral(bool quick, std::FILE* out) {
+    Checker c{out};
+    struct Stage {
+        const char* name;
+        void (*run)(Checker&, bool);
+    };
+    const Stage stages[] = {{"operating point", verifyOperatingPoints},
+                            {"permeability graph", verifyGraph},
+                            {"air-gap sweeps", verifySweeps},
+                            {"turns searches", verifyTurnsSearches}};
+    for (const Stage& stage : stages) {
+        const int before = c.mismatches;
+        const int casesBefore = c.cases;
+        const int stoppedBefore = c.stopped;
+        stage.run(c, quick);
+        std::fprintf(out, "verify %-20s %6d cases (%d end with a message), %d mismatches\n",
+                     stage.name, c.cases - casesBefore, c.stopped - stoppedBefore,
+                     c.mismatches - before);
+    }
+    return c.mismatches;
+}
+
+} // namespace ruvozuri::bench
