@@ -1,0 +1,4 @@
+# ruvozuri-calc: its parts in-process, and the built program end to end.
+ruvozuri_add_test(tst_cli SOURCES tst_cli.cpp LIBS ruvozuri_cli)
+target_compile_definitions(tst_cli PRIVATE RUVOZURI_CALC_BINARY="$<TARGET_FILE:ruvozuri-calc>")
+add_dependencies(tst_cli ruvozuri-calc)

@@ -1,0 +1,911 @@
+// ruvozuri-calc: the command line, the answer in text and JSON, the sweep table, the report and
+// the progress bar; in-process through run() and end to end through the built program.
+
+#include "calc/calc_history.h"
+#include "calc/design_state.h"
+#include "calc/number_text.h"
+#include "cli/options.h"
+#include "cli/progress_fields.h"
+#include "cli/run.h"
+#include "cli/text_output.h"
+#include "ui/calculate.h"
+#include "ui/memory_fields.h"
+#include "ui/report.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace ruvozuri;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+Args toArgs(const QStringList& list) {
+    Args args;
+    for (const QString& s : list)
+        args.push_back(s.toStdString());
+    return args;
+}
+
+std::string readAll(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string bytes;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    return bytes;
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome runTool(const Args& args, bool terminal = false) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = cli::run(args, out, err, terminal);
+    Outcome outcome{status, readAll(out), readAll(err)};
+    std::fclose(out);
+    std::fclose(err);
+    return outcome;
+}
+
+// The box behind each option, written down here on its own so that a mix-up in the tool shows.
+struct BoxOption {
+    const char* option;
+    Box box;
+};
+constexpr BoxOption kBoxOptions[] = {
+    {"--line-of-force", Box::Text1}, {"--core-area", Box::Text2},  {"--voltage", Box::Text4},
+    {"--frequency", Box::Text5},     {"--dc", Box::Text6},         {"--turns", Box::Text3},
+    {"--air-gap", Box::Text7},       {"--inductance", Box::Text9},
+};
+
+// The window after one click of Calculate with the boxes and material of "--option value"
+// pairs.
+MemoryFields clickedWindow(const QStringList& pairs, CalcHistory* history = nullptr) {
+    MemoryFields w;
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
+        const std::string option = pairs[i].toStdString();
+        const std::string value = pairs[i + 1].toStdString();
+        if (option == "--material")
+            w.list = value.at(0) - '0';
+        for (const BoxOption& b : kBoxOptions)
+            if (option == b.option)
+                w.setText(b.box, value);
+    }
+    DesignState state;
+    Calculate(state, w, history);
+    return w;
+}
+
+QJsonObject parseAnswer(const std::string& out) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(out), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        qWarning("not a JSON object (%s): %s", qPrintable(error.errorString()), out.c_str());
+        return {};
+    }
+    return doc.object();
+}
+
+const QStringList kResultKeys = {"ho", "homax", "b",       "bmax",      "flow",
+                                 "uv", "turns", "air_gap", "inductance"};
+const QStringList kInputKeys = {"line_of_force", "core_area", "voltage",   "frequency", "dc",
+                                "turns",         "air_gap",   "inductance"};
+
+// Help, Example of the window.
+const QStringList kMenuExample = {
+    "--line-of-force", "16,7", "--core-area", "6,235", "--voltage", "0,25",
+    "--frequency",     "100",  "--dc",        "0,26",  "--turns",   "1100"};
+
+// What wipes a progress line of n characters: carriage return, n blanks, carriage return.
+std::string wipe(std::size_t n) {
+    std::string s(n + 2, ' ');
+    s.front() = '\r';
+    s.back() = '\r';
+    return s;
+}
+
+QString fromUtf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsOptions_data();
+    void readsOptions();
+    void refusesCommandLine_data();
+    void refusesCommandLine();
+    void helpExplainsEveryOption();
+
+    void jsonAnswers_data();
+    void jsonAnswers();
+    void answersAsTheWindowDoes_data();
+    void answersAsTheWindowDoes();
+    void plainOutput_data();
+    void plainOutput();
+    void jsonStrings_data();
+    void jsonStrings();
+    void labelValues_data();
+    void labelValues();
+    void textThatIsNoUtf8StaysValidJson();
+
+    void sweepTable();
+    void sweepTableInJson();
+    void tableOnlyForTheSweep_data();
+    void tableOnlyForTheSweep();
+
+    void reportIsTheWindowsReport_data();
+    void reportIsTheWindowsReport();
+    void reportThatCannotBeWritten();
+    void outputThatCannotBeWritten();
+
+    void progressLineIsThrottledAndCleared();
+    void progressOnlyOnATerminal();
+
+    void program_data();
+    void program();
+};
+
+void TestCli::readsOptions_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("box"); // option naming the box to look at, or empty
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("material");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("nothing: default material, empty boxes")
+        << QStringList{} << QString() << QString() << 2 << false << false << false << QString();
+    QTest::newRow("value as the next argument")
+        << QStringList{"--turns", "1100"} << "--turns"
+        << "1100" << 2 << false << false << false << QString();
+    QTest::newRow("value after an equals sign")
+        << QStringList{"--turns=1100"} << "--turns"
+        << "1100" << 2 << false << false << false << QString();
+    QTest::newRow("negative value as the next argument")
+        << QStringList{"--air-gap", "-0,5"} << "--air-gap"
+        << "-0,5" << 2 << false << false << false << QString();
+    QTest::newRow("negative value after an equals sign")
+        << QStringList{"--air-gap=-0,5"} << "--air-gap"
+        << "-0,5" << 2 << false << false << false << QString();
+    QTest::newRow("a value that looks like an option is a value")
+        << QStringList{"--dc", "--json"} << "--dc"
+        << "--json" << 2 << false << false << false << QString();
+    QTest::newRow("only the first equals sign separates")
+        << QStringList{"--voltage=1=2"} << "--voltage"
+        << "1=2" << 2 << false << false << false << QString();
+    QTest::newRow("an empty value is an empty box")
+        << QStringList{"--inductance="} << "--inductance"
+        << "" << 2 << false << false << false << QString();
+    QTest::newRow("blanks are kept") << QStringList{"--frequency", " 50 "} << "--frequency"
+                                     << " 50 " << 2 << false << false << false << QString();
+    QTest::newRow("material by index") << QStringList{"--material", "0"} << QString() << QString()
+                                       << 0 << false << false << false << QString();
+    QTest::newRow("material by name in any case")
+        << QStringList{"--material=cast STEEL"} << QString() << QString() << 1 << false << false
+        << false << QString();
+    QTest::newRow("material name with percent signs")
+        << QStringList{"--material", "96%fe 4%si"} << QString() << QString() << 0 << false << false
+        << false << QString();
+    QTest::newRow("material by its full name")
+        << QStringList{"--material", "Grain-oriented iron"} << QString() << QString() << 2 << false
+        << false << false << QString();
+    QTest::newRow("switches and a report path")
+        << QStringList{"--json", "--table", "--report", "out/choke.txt"} << QString() << QString()
+        << 2 << true << true << false << "out/choke.txt";
+    QTest::newRow("help ends the reading")
+        << QStringList{"--help", "--bogus", "--turns"} << QString() << QString() << 2 << false
+        << false << true << QString();
+}
+
+void TestCli::readsOptions() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(int, material);
+    QFETCH(bool, json);
+    QFETCH(bool, table);
+    QFETCH(bool, help);
+    QFETCH(QString, report);
+
+    const cli::ParseResult parsed = cli::parseArguments(toArgs(args));
+    QVERIFY2(parsed.options.has_value(), parsed.error.c_str());
+    const cli::Options& options = *parsed.options;
+    QCOMPARE(options.material, material);
+    QCOMPARE(options.json, json);
+    QCOMPARE(options.table, table);
+    QCOMPARE(options.help, help);
+    QCOMPARE(options.reportPath.has_value(), !report.isEmpty());
+    if (options.reportPath)
+        QCOMPARE(fromUtf8(*options.reportPath), report);
+    for (const BoxOption& b : kBoxOptions) {
+        const auto found = options.boxes.find(b.box);
+        if (box == b.option) {
+            QVERIFY(found != options.boxes.end());
+            QCOMPARE(fromUtf8(found->second), text);
+        } else {
+            QVERIFY2(found == options.boxes.end() || found->second.empty(), b.option);
+        }
+    }
+}
+
+void TestCli::refusesCommandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "unknown option '--bogus'";
+    QTest::newRow("unknown option with a value")
+        << QStringList{"--bogus=1"} << "unknown option '--bogus'";
+    QTest::newRow("short option") << QStringList{"-t", "1100"} << "unknown option '-t'";
+    QTest::newRow("loose argument") << QStringList{"1100"} << "unexpected argument '1100'";
+    QTest::newRow("missing value at the end")
+        << QStringList{"--line-of-force", "16,7", "--turns"} << "option '--turns' needs a value";
+    QTest::newRow("unknown material index")
+        << QStringList{"--material", "3"} << "unknown material '3'";
+    QTest::newRow("unknown material name")
+        << QStringList{"--material=iron"} << "unknown material 'iron'";
+    QTest::newRow("switch with a value")
+        << QStringList{"--json=yes"} << "option '--json' takes no value";
+    QTest::newRow("box given twice")
+        << QStringList{"--turns", "1", "--turns", "2"} << "option '--turns' given more than once";
+    QTest::newRow("report without a file name")
+        << QStringList{"--report="} << "option '--report' needs a file name";
+}
+
+void TestCli::refusesCommandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+
+    const Outcome o = runTool(toArgs(args));
+    QCOMPARE(o.status, cli::kExitUsage);
+    QCOMPARE(o.out, std::string());
+    QVERIFY2(o.err.rfind("ruvozuri-calc: ", 0) == 0, o.err.c_str());
+    const std::size_t lineEnd = o.err.find('\n');
+    QVERIFY(lineEnd != std::string::npos);
+    QVERIFY2(fromUtf8(o.err.substr(0, lineEnd)).contains(error), o.err.c_str());
+    QCOMPARE(o.err.substr(lineEnd + 1), "Try 'ruvozuri-calc --help' for more information.\n");
+}
+
+void TestCli::helpExplainsEveryOption() {
+    const Outcome o = runTool({"--help"});
+    QCOMPARE(o.status, cli::kExitResults);
+    QCOMPARE(o.err, std::string());
+    const QString help = fromUtf8(o.out);
+    QVERIFY(help.startsWith("Usage: ruvozuri-calc"));
+    for (const char* option :
+         {"--material", "--line-of-force", "--core-area", "--voltage", "--frequency", "--dc",
+          "--turns", "--air-gap", "--inductance", "--json", "--report", "--table", "--help"})
+        QVERIFY2(help.contains(QString(option) + ' '), option);
+    // Every box with its unit.
+    for (const char* unit : {"in cm\n", "in cm^2\n", "in Vrms\n", "in Hz\n", "in A ", "in mm\n",
+                             "in H\n", "Grain-oriented iron", "Cast steel", "96%Fe 4%Si"})
+        QVERIFY2(help.contains(unit), unit);
+    QVERIFY(help.contains("other calculations print nothing more"));
+}
+
+void TestCli::jsonAnswers_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // null string for a JSON null
+    QTest::addColumn<QString>("results"); // the expected members, as JSON
+    QTest::addColumn<QString>("inputs");  // the expected box texts after the click, as JSON
+
+    const QString noResults = R"({"ho": null, "homax": null, "b": null, "bmax": null,
+        "flow": null, "uv": null, "turns": null, "air_gap": null, "inductance": null})";
+
+    QTest::newRow("menu example: largest inductance and its gap")
+        << kMenuExample << 0 << QString()
+        << R"({"ho": 1712.5749, "homax": 30.19408097, "b": 1.3309, "bmax": 0.00082097,
+               "flow": 0.00051188, "uv": 731.9155, "turns": null, "air_gap": 0.266,
+               "inductance": 1.92361172})"
+        << R"({"line_of_force": "16,7", "core_area": "6,235", "voltage": "0,25",
+               "frequency": "100", "dc": "0,26", "turns": "1100", "air_gap": "",
+               "inductance": ""})";
+    QTest::newRow("inductance without DC, gap 0")
+        << QStringList{"--line-of-force", "16,7", "--core-area", "6,235", "--turns", "1100",
+                       "--voltage",       "0,25", "--frequency", "100",   "--dc",    "0",
+                       "--air-gap",       "0"}
+        << 0 << QString()
+        << R"({"ho": 0, "homax": 0, "b": 0, "bmax": 0.00082097, "flow": 0.00051188,
+               "uv": 876.8087, "turns": null, "air_gap": null, "inductance": 4.99092159})"
+        << R"({"line_of_force": "16,7", "core_area": "6,235", "voltage": "0,25",
+               "frequency": "100", "dc": "0", "turns": "1100", "air_gap": "0",
+               "inductance": ""})";
+    QTest::newRow("points typed, DC 0,0 shown as 0, gap 0.5")
+        << QStringList{"--line-of-force=16.7", "--core-area=6.235", "--turns=1100",
+                       "--voltage=0.25",       "--frequency=100",   "--dc=0.0",
+                       "--air-gap=0.5"}
+        << 0 << QString()
+        << R"({"ho": 0, "homax": 0, "b": 0, "bmax": 0.00082097, "flow": 0.00051188,
+               "uv": 876.8087, "turns": null, "air_gap": null, "inductance": 1.37673928})"
+        << R"({"line_of_force": "16,7", "core_area": "6,235", "voltage": "0,25",
+               "frequency": "100", "dc": "0", "turns": "1100", "air_gap": "0,5",
+               "inductance": ""})";
+    QTest::newRow("turns without DC")
+        << QStringList{"--line-of-force", "16,7", "--core-area", "6,235", "--voltage", "0,25",
+                       "--frequency",     "100",  "--dc",        "0",     "--air-gap", "0",
+                       "--inductance",    "1"}
+        << 0 << QString()
+        << R"({"ho": 0, "homax": 0, "b": 0, "bmax": 0.00210784, "flow": 0.00131424,
+               "uv": 1158.7062, "turns": 428.4, "air_gap": null, "inductance": null})"
+        << R"({"line_of_force": "16,7", "core_area": "6,235", "voltage": "0,25",
+               "frequency": "100", "dc": "0", "turns": "", "air_gap": "0",
+               "inductance": "1"})";
+    QTest::newRow("turns without DC below one turn")
+        << QStringList{"--line-of-force", "10",         "--core-area", "100", "--voltage", "0,01",
+                       "--frequency",     "1000",       "--dc",        "0",   "--air-gap", "0",
+                       "--inductance",    "0,000000001"}
+        << 0 << QString()
+        << R"({"ho": 0, "homax": 0, "b": 0, "bmax": 0.00018915, "flow": 0.00189148,
+               "uv": 619.9907, "turns": 1.2, "air_gap": null, "inductance": null})"
+        << R"({"line_of_force": "10", "core_area": "100", "voltage": "0,01",
+               "frequency": "1000", "dc": "0", "turns": "", "air_gap": "0",
+               "inductance": "0,000000001"})";
+    QTest::newRow("nothing to calculate")
+        << QStringList{"--line-of-force", "16,7"} << 1
+        << "You have three choises. Calculate Inductance and Airgap or Inductance or Turns. Thus "
+           "enter Turns or Turns and Airgap or Inductance and Airgap."
+        << noResults
+        << R"({"line_of_force": "16,7", "core_area": "", "voltage": "", "frequency": "",
+               "dc": "", "turns": "", "air_gap": "", "inductance": ""})";
+    QTest::newRow("negative air gap refused, point already turned into a comma")
+        << QStringList{"--line-of-force", "16,7", "--core-area", "6,235", "--turns", "1100",
+                       "--voltage",       "0,25", "--frequency", "100",   "--dc",    "0",
+                       "--air-gap=-0.5"}
+        << 1 << "Enter realistic air gap data!" << noResults
+        << R"({"line_of_force": "16,7", "core_area": "6,235", "voltage": "0,25",
+               "frequency": "100", "dc": "0", "turns": "1100", "air_gap": "-0,5",
+               "inductance": ""})";
+    QTest::newRow("turns that are no number")
+        << QStringList{"--line-of-force", "16,7", "--core-area", "6,235", "--turns", "11x00",
+                       "--voltage",       "0,25", "--frequency", "100",   "--dc",    "0",
+                       "--air-gap",       "0"}
+        << 1 << R"(Turns: "11x00" is not a number!)" << noResults
+        << R"({"line_of_force": "16,7", "core_area": "6,235", "voltage": "0,25",
+               "frequency": "100", "dc": "0", "turns": "11x00", "air_gap": "0",
+               "inductance": ""})";
+    QTest::newRow("Bmax above the curve stops the calculation")
+        << QStringList{"--line-of-force", "16,7", "--core-area", "6,235", "--turns", "100",
+                       "--voltage",       "100",  "--frequency", "50",    "--dc",    "0",
+                       "--air-gap",       "0"}
+        << 1 << "Bmax owerflow!" << noResults
+        << R"({"line_of_force": "16,7", "core_area": "6,235", "voltage": "100",
+               "frequency": "50", "dc": "0", "turns": "100", "air_gap": "0",
+               "inductance": ""})";
+}
+
+void TestCli::jsonAnswers() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(QString, results);
+    QFETCH(QString, inputs);
+
+    const Outcome o = runTool(toArgs(args << "--json"));
+    QCOMPARE(o.status, status);
+    QVERIFY2(o.out.size() > 1 && o.out.find('\n') == o.out.size() - 1, "one line");
+    const QJsonObject answer = parseAnswer(o.out);
+    QCOMPARE(answer.keys(), (QStringList{"inputs", "message", "results"}));
+
+    if (message.isNull()) {
+        QVERIFY(answer["message"].isNull());
+        QCOMPARE(o.err, std::string());
+    } else {
+        QCOMPARE(answer["message"].toString(), message);
+        // The message also goes to stderr, as one plain line.
+        QCOMPARE(fromUtf8(o.err), message + '\n');
+    }
+
+    const QJsonObject got = answer["results"].toObject();
+    const QJsonObject want = QJsonDocument::fromJson(results.toUtf8()).object();
+    QCOMPARE(got.keys(), want.keys());
+    for (const QString& key : kResultKeys) {
+        if (want[key].isNull()) {
+            QVERIFY2(got[key].isNull(), qPrintable(key));
+        } else {
+            QVERIFY2(got[key].isDouble(), qPrintable(key));
+            QVERIFY2(got[key].toDouble() == want[key].toDouble(),
+                     qPrintable(key + ": " + QString::number(got[key].toDouble(), 'g', 17)));
+        }
+    }
+    QCOMPARE(answer["inputs"].toObject(), QJsonDocument::fromJson(inputs.toUtf8()).object());
+}
+
+void TestCli::answersAsTheWindowDoes_data() {
+    QTest::addColumn<QStringList>("args");
+
+    const QStringList core = {"--line-of-force", "16,7", "--core-area", "6,235",
+                              "--voltage",       "0,25", "--frequency", "100"};
+    for (const char* material : {"0", "1", "2"}) {
+        const QString m(material);
+        QTest::addRow("sweep, material %s", material)
+            << kMenuExample + QStringList{"--material", m};
+        QTest::addRow("inductance with DC, material %s", material)
+            << core + QStringList{"--dc",      "0,26", "--turns",    "1100",
+                                  "--air-gap", "0,5",  "--material", m};
+        QTest::addRow("turns with DC, material %s", material)
+            << core + QStringList{"--dc",      "0,26", "--inductance", "0,5",
+                                  "--air-gap", "0,5",  "--material",   m};
+    }
+    QTest::newRow("sweep with DC 0") << core + QStringList{"--dc", "0", "--turns", "1100"};
+    QTest::newRow("inductance with DC, gap 0")
+        << core + QStringList{"--dc", "0,26", "--turns", "1100", "--air-gap", "0"};
+    QTest::newRow("inductance without DC, gap 0,015")
+        << core + QStringList{"--dc", "0", "--turns", "1100", "--air-gap", "0,015"};
+    QTest::newRow("DC above the limit")
+        << core + QStringList{"--dc", "1000,5", "--turns", "1100", "--air-gap", "0,5"};
+}
+
+// Whatever the calculation, the answer is what the window shows after the same click.
+void TestCli::answersAsTheWindowDoes() {
+    QFETCH(QStringList, args);
+
+    const MemoryFields w = clickedWindow(args);
+    const Outcome o = runTool(toArgs(args << "--json"));
+    QCOMPARE(o.status, w.messages.empty() ? 0 : 1);
+    const QJsonObject answer = parseAnswer(o.out);
+    if (w.messages.empty())
+        QVERIFY(answer["message"].isNull());
+    else
+        QCOMPARE(answer["message"].toString(), fromUtf8(w.messages.front()));
+
+    const Label labels[] = {Label::Label21, Label::Label31, Label::Label41,
+                            Label::Label37, Label::Label34, Label::Label43,
+                            Label::Label29, Label::Label17, Label::Label46};
+    const QJsonObject results = answer["results"].toObject();
+    for (int i = 0; i < kResultKeys.size(); ++i) {
+        const std::string shown = w.caption(labels[i]);
+        const QJsonValue value = results[kResultKeys[i]];
+        if (shown.empty()) {
+            QVERIFY2(value.isNull(), qPrintable(kResultKeys[i]));
+        } else {
+            QVERIFY2(value.isDouble(), qPrintable(kResultKeys[i]));
+            QVERIFY2(value.toDouble() == *ToNumber(shown),
+                     qPrintable(kResultKeys[i] + ": " + fromUtf8(shown)));
+        }
+    }
+    const QJsonObject inputs = answer["inputs"].toObject();
+    for (int i = 0; i < kInputKeys.size(); ++i)
+        QCOMPARE(inputs[kInputKeys[i]].toString(), fromUtf8(w.text(kBoxOptions[i].box)));
+}
+
+void TestCli::plainOutput_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("menu example") << kMenuExample << 0
+                                  << "Field strength, DC, no gap (Ho):      1712,5749 A/m\n"
+                                     "Field strength, DC, with gap (Homax): 30,19408097 A/m\n"
+                                     "DC induction in core (B):             1,3309 Wb/m^2\n"
+                                     "AC induction in core (Bmax):          0,00082097 Wb/m^2\n"
+                                     "Magnetic flow:                        0,00051188 mWb\n"
+                                     "AC permeability (uv):                 731,9155\n"
+                                     "Air gap:                              0,266 mm\n"
+                                     "Inductance:                           1,92361172 H\n"
+                                  << "";
+    QTest::newRow("turns without DC: a turns row without unit, no gap or inductance")
+        << QStringList{"--line-of-force", "16,7", "--core-area", "6,235", "--voltage", "1",
+                       "--frequency",     "50",   "--dc",        "0",     "--air-gap", "0",
+                       "--inductance",    "0,1"}
+        << 0
+        << "Field strength, DC, no gap (Ho):      0 A/m\n"
+           "Field strength, DC, with gap (Homax): 0 A/m\n"
+           "DC induction in core (B):             0 Wb/m^2\n"
+           "AC induction in core (Bmax):          0,12130877 Wb/m^2\n"
+           "Magnetic flow:                        0,07563602 mWb\n"
+           "AC permeability (uv):                 5993,0985\n"
+           "Turns:                                59,6\n"
+        << "";
+    QTest::newRow("a message: nothing on stdout")
+        << QStringList{"--turns", "1100", "--inductance", "1"} << 1 << ""
+        << "You can't enter both inductance and turns!\n";
+    QTest::newRow("a stopped sweep: nothing on stdout")
+        << QStringList{"--line-of-force", "16,7", "--core-area", "6,235", "--voltage", "100",
+                       "--frequency",     "50",   "--dc",        "0,26",  "--turns",   "100"}
+        << 1 << ""
+        << "Bmax owerflow!\n";
+}
+
+void TestCli::plainOutput() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    const Outcome o = runTool(toArgs(args));
+    QCOMPARE(o.status, status);
+    QCOMPARE(fromUtf8(o.out), out);
+    QCOMPARE(fromUtf8(o.err), err);
+}
+
+void TestCli::jsonStrings_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("literal");
+
+    QTest::newRow("plain") << QByteArray("16,7") << QByteArray(R"("16,7")");
+    QTest::newRow("empty") << QByteArray("") << QByteArray(R"("")");
+    QTest::newRow("quote and backslash") << QByteArray(R"(a"b\c)") << QByteArray(R"("a\"b\\c")");
+    QTest::newRow("control characters") << QByteArray("\n\t\r\x01\x1f\x7f", 6)
+                                        << QByteArray(R"("\u000A\u0009\u000D\u0001\u001F\u007F")");
+    QTest::newRow("NUL byte") << QByteArray("a\0b", 3) << QByteArray(R"("a\u0000b")");
+    QTest::newRow("UTF-8 kept") << QByteArray("\xc3\xb6rsted \xe2\x82\xac \xf0\x9f\x98\x80")
+                                << QByteArray("\"\xc3\xb6rsted \xe2\x82\xac \xf0\x9f\x98\x80\"");
+    QTest::newRow("Latin-1 byte") << QByteArray("\xf6") << QByteArray("\"\xef\xbf\xbd\"");
+    QTest::newRow("stray continuation byte")
+        << QByteArray("a\x80z") << QByteArray("\"a\xef\xbf\xbdz\"");
+    QTest::newRow("overlong slash")
+        << QByteArray("\xc0\xaf") << QByteArray("\"\xef\xbf\xbd\xef\xbf\xbd\"");
+    QTest::newRow("overlong three bytes")
+        << QByteArray("\xe0\x80\xaf") << QByteArray("\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80")
+                               << QByteArray("\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");
+    QTest::newRow("above U+10FFFF")
+        << QByteArray("\xf4\x90\x80\x80")
+        << QByteArray("\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");
+    QTest::newRow("sequence cut short at the end")
+        << QByteArray("1\xe2\x82") << QByteArray("\"1\xef\xbf\xbd\xef\xbf\xbd\"");
+}
+
+void TestCli::jsonStrings() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, literal);
+
+    const std::string got = cli::jsonString(text.toStdString());
+    QCOMPARE(QByteArray::fromStdString(got), literal);
+    // Whatever went in, a JSON parser reads the literal back.
+    QJsonParseError error;
+    QJsonDocument::fromJson("[" + QByteArray::fromStdString(got) + "]", &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+}
+
+void TestCli::labelValues_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("json");
+
+    QTest::newRow("empty label") << ""
+                                 << "null";
+    QTest::newRow("whole number") << "1100"
+                                  << "1100";
+    QTest::newRow("zero") << "0"
+                          << "0";
+    QTest::newRow("decimal comma") << "0,266"
+                                   << "0.266";
+    QTest::newRow("negative") << "-0,5"
+                              << "-0.5";
+    QTest::newRow("exponent form, small") << "1,5E-20"
+                                          << "1.5E-20";
+    QTest::newRow("exponent form, large") << "1,2E+16"
+                                          << "1.2E+16";
+}
+
+void TestCli::labelValues() {
+    QFETCH(QString, caption);
+    QFETCH(QString, json);
+    QCOMPARE(fromUtf8(cli::jsonLabelValue(caption.toStdString())), json);
+}
+
+void TestCli::textThatIsNoUtf8StaysValidJson() {
+    // A quote, a backslash, a line break and a Latin-1 byte typed into a box.
+    const std::string typed = "1\"\\\n\xf6";
+    const Outcome o = runTool({"--line-of-force", typed, "--turns", "1100", "--json"});
+    QCOMPARE(o.status, cli::kExitMessage);
+    const QJsonObject answer = parseAnswer(o.out);
+    const QString shown = QString("1\"\\\n") + QChar(0xFFFD);
+    QCOMPARE(answer["inputs"].toObject()["line_of_force"].toString(), shown);
+    QCOMPARE(answer["message"].toString(), "Line of force: \"" + shown + "\" is not a number!");
+    // On stderr the message stays on one line.
+    QCOMPARE(o.err, "Line of force: \"1\"\\\\n\xef\xbf\xbd\" is not a number!\n");
+}
+
+void TestCli::sweepTable() {
+    CalcHistory history;
+    const MemoryFields w = clickedWindow(kMenuExample, &history);
+    QCOMPARE(history.sweep.size(), std::size_t(2000));
+
+    const Outcome o = runTool(toArgs(QStringList(kMenuExample) << "--table"));
+    QCOMPARE(o.status, 0);
+    const Outcome plain = runTool(toArgs(kMenuExample));
+    QVERIFY(o.out.rfind(plain.out, 0) == 0); // the normal output comes first
+    const QStringList lines =
+        fromUtf8(o.out.substr(plain.out.size())).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2001);
+    QCOMPARE(lines[0], "gap_mm,inductance_h,b,homax,bmax,uv");
+
+    int best = -1;
+    double bestL = 0.0001;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(',');
+        QCOMPARE(fields.size(), 6);
+        // Decimal points, and every number reads back as the double of the pass.
+        const SweepPoint& p = history.sweep[std::size_t(i - 1)];
+        const double want[] = {p.AirGap, p.L, p.B, p.Homax, p.Bmax, p.uv};
+        for (int k = 0; k < 6; ++k)
+            QVERIFY2(std::strtod(fields[k].toLatin1().constData(), nullptr) == want[k],
+                     qPrintable(QString("line %1: %2").arg(i).arg(lines[i])));
+        const double L = fields[1].toDouble();
+        if (L > bestL) {
+            bestL = L;
+            best = i;
+        }
+    }
+    QVERIFY(std::abs(lines[1].split(',')[0].toDouble() - 0.016) < 1e-12);
+    QVERIFY(std::abs(lines[2000].split(',')[0].toDouble() - 4.014) < 1e-9);
+
+    // The best row is the one the window shows.
+    QVERIFY(best > 0);
+    const QStringList bestRow = lines[best].split(',');
+    QCOMPARE(ToText(RoundDecimals(bestRow[0].toDouble(), 4)), std::string("0,266"));
+    QCOMPARE(ToText(RoundDecimals(bestRow[1].toDouble(), 8)), std::string("1,92361172"));
+    QCOMPARE(w.caption(Label::Label17), std::string("0,266"));
+    QCOMPARE(w.caption(Label::Label46), std::string("1,92361172"));
+}
+
+void TestCli::sweepTableInJson() {
+    CalcHistory history;
+    clickedWindow(kMenuExample, &history);
+
+    const Outcome o = runTool(toArgs(QStringList(kMenuExample) << "--json"
+                                                               << "--table"));
+    QCOMPARE(o.status, 0);
+    const QJsonObject answer = parseAnswer(o.out);
+    QCOMPARE(answer["results"].toObject()["inductance"].toDouble(), 1.92361172);
+    const QJsonArray table = answer["table"].toArray();
+    QCOMPARE(table.size(), 2000);
+    for (qsizetype i : {qsizetype(0), qsizetype(1999)}) {
+        const QJsonObject row = table[i].toObject();
+        const SweepPoint& p = history.sweep[std::size_t(i)];
+        QCOMPARE(row.keys(), (QStringList{"b", "bmax", "gap_mm", "homax", "inductance_h", "uv"}));
+        QCOMPARE(row["gap_mm"].toDouble(), p.AirGap);
+        QCOMPARE(row["inductance_h"].toDouble(), p.L);
+        QCOMPARE(row["uv"].toDouble(), p.uv);
+    }
+}
+
+void TestCli::tableOnlyForTheSweep_data() {
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("inductance without DC") << QStringList{
+        "--line-of-force", "16,7", "--core-area", "6,235", "--turns",   "1100", "--voltage", "0,25",
+        "--frequency",     "100",  "--dc",        "0",     "--air-gap", "0"};
+    QTest::newRow("turns without DC")
+        << QStringList{"--line-of-force", "16,7", "--core-area", "6,235", "--voltage", "0,25",
+                       "--frequency",     "100",  "--dc",        "0",     "--air-gap", "0",
+                       "--inductance",    "1"};
+    QTest::newRow("refused sweep")
+        << QStringList{"--line-of-force", "16,7", "--core-area", "6,235", "--voltage", "0,25",
+                       "--frequency",     "100",  "--dc",        "-1",    "--turns",   "1100"};
+}
+
+void TestCli::tableOnlyForTheSweep() {
+    QFETCH(QStringList, args);
+
+    const Outcome without = runTool(toArgs(args));
+    const Outcome with = runTool(toArgs(QStringList(args) << "--table"));
+    QCOMPARE(with.status, without.status);
+    QCOMPARE(with.out, without.out);
+    QCOMPARE(with.err, without.err);
+
+    const QJsonObject answer = parseAnswer(runTool(toArgs(args << "--json"
+                                                               << "--table"))
+                                               .out);
+    QVERIFY(answer.contains("table"));
+    QVERIFY(answer["table"].isNull());
+}
+
+void TestCli::reportIsTheWindowsReport_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("line"); // one line the report must hold
+
+    QTest::newRow("after a sweep: gap and inductance found")
+        << kMenuExample << 0
+        << QByteArray("Air gap       0,266 mm\r\nInductance    1,92361172 H\r\n");
+    QTest::newRow("after a turns search: turns found")
+        << QStringList{"--line-of-force", "16,7", "--core-area", "6,235", "--voltage", "0,25",
+                       "--frequency",     "100",  "--dc",        "0",     "--air-gap", "0",
+                       "--inductance",    "1"}
+        << 0 << QByteArray("Outdata:\r\n \r\nTurns         428,4\r\n");
+    QTest::newRow("after a refusal: the inputs with their points turned into commas")
+        << QStringList{"--line-of-force", "16.7", "--turns", "1100", "--air-gap", "0.5"} << 1
+        << QByteArray("Line of force 16,7 cm\r\n");
+}
+
+void TestCli::reportIsTheWindowsReport() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QByteArray, line);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("choke.txt");
+    {
+        QFile old(path); // an older report is replaced whole
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'x'));
+    }
+    const Outcome o = runTool(toArgs(QStringList(args) << "--report" << path));
+    QCOMPARE(o.status, status);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes, QByteArray::fromStdString(reportText(clickedWindow(args))));
+    QVERIFY2(bytes.contains(line), bytes.constData());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"choke.txt"});
+}
+
+void TestCli::reportThatCannotBeWritten() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString& path : {dir.filePath("missing/choke.txt"), dir.path()}) {
+        const Outcome o = runTool(toArgs(QStringList(kMenuExample) << "--report" << path));
+        QCOMPARE(o.status, cli::kExitMessage);
+        // The results are still printed; the failure is a message on stderr.
+        QCOMPARE(o.out, runTool(toArgs(kMenuExample)).out);
+        QVERIFY2(o.err.rfind("Could not save \"" + path.toStdString() + "\": ", 0) == 0,
+                 o.err.c_str());
+        QCOMPARE(std::count(o.err.begin(), o.err.end(), '\n'), std::ptrdiff_t(1));
+    }
+}
+
+void TestCli::outputThatCannotBeWritten() {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    if (!full)
+        QSKIP("no /dev/full here");
+    std::FILE* err = std::tmpfile();
+    const int status = cli::run(toArgs(kMenuExample), full, err, false);
+    const std::string message = readAll(err);
+    std::fclose(full);
+    std::fclose(err);
+    QCOMPARE(status, cli::kExitMessage);
+    QVERIFY2(message.rfind("ruvozuri-calc: could not write the output: ", 0) == 0, message.c_str());
+}
+
+void TestCli::progressLineIsThrottledAndCleared() {
+    std::FILE* f = std::tmpfile();
+    cli::ProgressFields::Clock::time_point now{};
+    {
+        cli::ProgressFields w(f, true, [&] { return now; });
+        w.setProgressMin(1);
+        w.setProgressMax(2001);
+        w.setProgressValue(5); // hidden: nothing drawn
+        w.setProgressVisible(true);
+        w.setProgressValue(1); // the first value of a visible bar is drawn at once
+        now += 10ms;
+        w.setProgressValue(501); // too soon after the last line
+        now += cli::ProgressFields::kRedrawInterval;
+        w.setProgressValue(1001);
+        w.setProgressVisible(false);
+        w.setProgressValue(2001);
+    }
+    const auto bar = [](std::size_t filled, const char* percent) {
+        std::string line = "Processing [";
+        line.append(filled, '#').append(40 - filled, '.').append("] ").append(percent);
+        return line;
+    };
+    const std::string bar0 = bar(0, "0%");
+    const std::string bar50 = bar(20, "50%");
+    QCOMPARE(readAll(f), '\r' + bar0 + '\r' + bar50 + wipe(bar50.size()));
+    std::fclose(f);
+
+    // Not drawing: the bar is only recorded.
+    std::FILE* g = std::tmpfile();
+    cli::ProgressFields quiet(g, false);
+    quiet.setProgressVisible(true);
+    quiet.setProgressValue(7);
+    QCOMPARE(quiet.progressValue(), 7.0f);
+    QVERIFY(quiet.progressVisible());
+    quiet.setProgressVisible(false);
+    QCOMPARE(readAll(g), std::string());
+    std::fclose(g);
+}
+
+void TestCli::progressOnlyOnATerminal() {
+    const Outcome piped = runTool(toArgs(kMenuExample), false);
+    QCOMPARE(piped.status, 0);
+    QCOMPARE(piped.err, std::string());
+
+    const Outcome terminal = runTool(toArgs(kMenuExample), true);
+    QCOMPARE(terminal.status, 0);
+    QCOMPARE(terminal.out, piped.out);
+    QVERIFY2(terminal.err.rfind("\rProcessing [", 0) == 0, terminal.err.c_str());
+    // The bar is wiped before the program ends: the last bytes blank the line.
+    const std::size_t lastBar = terminal.err.rfind("\rProcessing [");
+    const std::size_t end = terminal.err.find('\r', lastBar + 1);
+    QVERIFY(end != std::string::npos);
+    const std::string tail = terminal.err.substr(end);
+    QCOMPARE(tail, wipe(tail.size() - 2));
+
+    // A calculation without a sweep draws nothing even on a terminal.
+    const Outcome quick =
+        runTool({"--line-of-force", "16,7", "--core-area", "6,235", "--turns", "1100", "--voltage",
+                 "0,25", "--frequency", "100", "--dc", "0", "--air-gap", "0"},
+                true);
+    QCOMPARE(quick.err, std::string());
+}
+
+void TestCli::program_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outContains");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("menu example: no progress on a pipe")
+        << kMenuExample + QStringList{"--json"} << 0 << R"("inductance": 1.92361172)"
+        << "";
+    QTest::newRow("joined negative value reaches the box")
+        << QStringList{"--line-of-force=16,7", "--core-area=6,235",
+                       "--turns=1100",         "--voltage=0,25",
+                       "--frequency=100",      "--dc=0",
+                       "--air-gap=-0,5",       "--json"}
+        << 1 << R"("message": "Enter realistic air gap data!")"
+        << "Enter realistic air gap data!\n";
+    QTest::newRow("turns without DC, plain")
+        << QStringList{"--line-of-force", "16,7", "--core-area", "6,235", "--voltage", "0,25",
+                       "--frequency",     "100",  "--dc",        "0",     "--air-gap", "0",
+                       "--inductance",    "1"}
+        << 0 << "Turns:                                428,4\n"
+        << "";
+    QTest::newRow("usage error") << QStringList{"--bogus"} << 2 << ""
+                                 << "ruvozuri-calc: unknown option '--bogus'\n"
+                                    "Try 'ruvozuri-calc --help' for more information.\n";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: ruvozuri-calc"
+                          << "";
+}
+
+void TestCli::program() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outContains);
+    QFETCH(QString, err);
+
+    QProcess p;
+    p.setProgram(QStringLiteral(RUVOZURI_CALC_BINARY));
+    p.setArguments(args);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    QVERIFY2(p.waitForFinished(60000), qPrintable(p.errorString()));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), exitCode);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(out.contains(outContains), qPrintable(out));
+    if (outContains.isEmpty())
+        QCOMPARE(out, QString());
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err);
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
