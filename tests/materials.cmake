@@ -1,1 +1,2 @@
 ruvozuri_add_test(tst_operating_point SOURCES tst_operating_point.cpp)
+ruvozuri_add_test(tst_permeability_graph SOURCES tst_permeability_graph.cpp)
