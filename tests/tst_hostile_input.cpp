@@ -1,0 +1,263 @@
+// Whatever is typed into a box, one click of Calculate answers with one clear message or with
+// its results, and keeps every text the user typed.
+
+#include "fields_fixture.h"
+
+#include "calc/number_text.h"
+#include "ui/calculate.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTest>
+
+#include <string>
+
+using namespace ruvozuri;
+using fixture::BoxTexts;
+
+namespace {
+
+// Inductance of 1100 turns on the sample core without a gap, and the turns for 1 H on it.
+const BoxTexts kInductanceInput = {
+    {Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text3, "1100"}, {Box::Text4, "0,25"},
+    {Box::Text5, "100"},  {Box::Text6, "0"},     {Box::Text7, "0"}};
+const char* const kInductanceResult = "4,99092159";
+const BoxTexts kTurnsInput = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text4, "0,25"},
+                              {Box::Text5, "100"},  {Box::Text6, "0"},     {Box::Text7, "0"},
+                              {Box::Text9, "1"}};
+const char* const kTurnsResult = "428,4";
+
+struct BoxCase {
+    Box box;
+    const char* title;       // the box's name in messages
+    const char* zeroMessage; // what a number of 0 gives; nullptr when 0 is a valid entry
+};
+
+// A DC of 0 runs the calculation without DC, and an air gap of 0 is a closed core.
+const BoxCase kBoxes[] = {
+    {Box::Text1, "Line of force", "Enter realistic length data!"},
+    {Box::Text2, "Core area", "Enter realistic area data!"},
+    {Box::Text3, "Turns", "Don't enter stupid data!"},
+    {Box::Text4, "AC voltage", "Enter correct voltage!"},
+    {Box::Text5, "Frequency", "Enter correct frequency!"},
+    {Box::Text6, "DC", nullptr},
+    {Box::Text7, "Air gap", nullptr},
+    {Box::Text9, "Inductance", "Enter realistic inductance!"},
+};
+
+enum class Reads { NotANumber, Zero, Value };
+
+struct TextCase {
+    const char* name;
+    std::string before, after; // typed around the box's valid value; "" when it is left out
+    bool keepValue;
+    Reads reads;
+    std::string shown = {}; // the text as the message quotes it, when not the box text itself
+    std::string kept = {};  // the box text after the click, when not the typed text
+};
+
+std::string nul(const char* a, const char* b) {
+    return std::string(a) + '\0' + b;
+}
+
+const std::string kMillion(1000000, '1');
+const std::string kMillionBlanks(500000, ' ');
+
+const TextCase kTexts[] = {
+    {"a million digits", kMillion, "", false, Reads::NotANumber, std::string(40, '1') + "..."},
+    {"a million letters", std::string(1000000, 'x'), "", false, Reads::NotANumber,
+     std::string(40, 'x') + "..."},
+    {"a million blanks around the value", kMillionBlanks, kMillionBlanks, true, Reads::Value},
+    {"a million leading zeros", std::string(1000000, '0'), "", true, Reads::Value},
+    {"tabs around the value", "\t", "\t", true, Reads::Value},
+    {"NUL alone", std::string(1, '\0'), "", false, Reads::NotANumber},
+    {"NUL after the value", "", std::string(1, '\0'), true, Reads::NotANumber},
+    {"NUL inside a number", nul("1", "5"), "", false, Reads::NotANumber},
+    {"escape sequence", "\x1b[2J\x07", "", false, Reads::NotANumber},
+    {"line end after the value", "", "\r\n", true, Reads::NotANumber},
+    {"non-ASCII letters", "Ωμ", "", false, Reads::NotANumber},
+    {"full-width digits", "１６,７", "", false, Reads::NotANumber},
+    {"unit after the value", "", " см", true, Reads::NotANumber},
+    // 45 bytes: the 40th byte is the middle of the 20th letter, which is left out whole.
+    {"long non-ASCII text cut between characters", "aääääääääääääääääääääää", "", false,
+     Reads::NotANumber, "aäääääääääääääääääää..."},
+    {"broken UTF-8", "\xC3\x28\xFF", "", false, Reads::NotANumber},
+    {"minus alone", "-", "", false, Reads::NotANumber},
+    {"plus alone", "+", "", false, Reads::NotANumber},
+    {"two signs", "+-1", "", false, Reads::NotANumber},
+    {"lone comma", ",", "", false, Reads::NotANumber},
+    {"lone point", ".", "", false, Reads::NotANumber, ",", ","},
+    {"two points", "1.2.3", "", false, Reads::NotANumber, "1,2.3", "1,2.3"},
+    {"exponent beyond a double", "1e400", "", false, Reads::NotANumber},
+    {"negative exponent beyond a double", "-1e400", "", false, Reads::NotANumber},
+    {"exponent below the smallest double", "1e-400", "", false, Reads::Zero},
+    {"minus zero", "-0", "", false, Reads::Zero},
+    {"minus zero with a comma", "-0,0", "", false, Reads::Zero},
+    {"inf", "inf", "", false, Reads::NotANumber},
+    {"minus infinity", "-Infinity", "", false, Reads::NotANumber},
+    {"nan", "nan", "", false, Reads::NotANumber},
+    {"NaN with a payload", "NaN(1)", "", false, Reads::NotANumber},
+    {"hexadecimal", "0x10", "", false, Reads::NotANumber},
+    {"hexadecimal float", "0x1p4", "", false, Reads::NotANumber},
+    {"exponent without digits", "1e", "", false, Reads::NotANumber},
+};
+
+QByteArray bytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string str(const QByteArray& b) {
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// Captions a previous calculation might have left; ToText never writes a trailing zero after
+// the comma, so a caption still reading like this was not touched.
+void fillOldCaptions(MemoryFields& w) {
+    int k = 1;
+    for (Label label : kAllLabels) {
+        w.setCaption(label, std::to_string(k) + ",50");
+        ++k;
+    }
+}
+
+} // namespace
+
+class TestHostileInput : public QObject {
+    Q_OBJECT
+private slots:
+    void everyBox_data();
+    void everyBox();
+    void sweepDc_data();
+    void sweepDc();
+};
+
+void TestHostileInput::everyBox_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<QByteArray>("message"); // empty when results are shown
+
+    for (const BoxCase& b : kBoxes) {
+        const BoxTexts& base = b.box == Box::Text9 ? kTurnsInput : kInductanceInput;
+        std::string value;
+        for (const auto& [box, text] : base)
+            if (box == b.box)
+                value = text;
+        for (const TextCase& t : kTexts) {
+            const std::string typed = t.before + (t.keepValue ? value : "") + t.after;
+            std::string kept = t.kept.empty() ? typed : t.kept;
+            std::string message;
+            switch (t.reads) {
+            case Reads::NotANumber:
+                message = std::string(b.title) + ": \"" + (t.shown.empty() ? kept : t.shown) +
+                          "\" is not a number!";
+                break;
+            case Reads::Zero:
+                if (b.zeroMessage)
+                    message = b.zeroMessage;
+                break;
+            case Reads::Value:
+                break;
+            }
+            // A current that reads as 0 is shown as "0" by the calculation without DC.
+            if (message.empty() && b.box == Box::Text6)
+                kept = std::string(1, '0');
+            QTest::addRow("%s: %s", boxName(b.box), t.name)
+                << static_cast<int>(b.box) << bytes(typed) << bytes(kept) << bytes(message);
+        }
+    }
+}
+
+void TestHostileInput::everyBox() {
+    QFETCH(int, box);
+    QFETCH(QByteArray, typed);
+    QFETCH(QByteArray, kept);
+    QFETCH(QByteArray, message);
+    const Box hostile = static_cast<Box>(box);
+    const bool turns = hostile == Box::Text9;
+
+    MemoryFields w = fixture::window(
+        fixture::with(turns ? kTurnsInput : kInductanceInput, {{hostile, str(typed)}}));
+    fillOldCaptions(w);
+    const fixture::Snapshot before = fixture::snapshot(w);
+    DesignState state = fixture::markedState();
+    const DesignState stateBefore = state;
+
+    Calculate(state, w);
+
+    QVERIFY(!w.progressVisible());
+    QCOMPARE(w.command3Caption(), std::string("Calculate"));
+    // Nothing the user typed is lost; only the first point of a box becomes a comma.
+    for (Box b : kAllBoxes) {
+        const std::string expected = b == hostile ? str(kept) : before.boxes.at(b);
+        QVERIFY2(w.text(b) == expected, boxName(b));
+    }
+
+    if (!message.isEmpty()) {
+        QCOMPARE(w.messages.size(), std::size_t(1));
+        QVERIFY2(w.messages[0] == str(message), w.messages[0].substr(0, 200).c_str());
+        QVERIFY(fixture::snapshot(w).labels == before.labels);
+        QVERIFY(fixture::sameState(state, stateBefore));
+        return;
+    }
+
+    QVERIFY2(w.messages.empty(), w.messages.empty() ? "" : w.messages[0].c_str());
+    // The box reads as the valid value (or as a 0 that is valid there): the usual results.
+    QCOMPARE(w.caption(turns ? Label::Label29 : Label::Label46),
+             std::string(turns ? kTurnsResult : kInductanceResult));
+    for (Label label : kAllLabels) {
+        const std::string caption = w.caption(label);
+        QVERIFY2(caption.empty() || ToNumber(caption).has_value(), labelName(label));
+    }
+}
+
+// The air-gap sweep tests the DC box with its own table.
+void TestHostileInput::sweepDc_data() {
+    QTest::addColumn<QByteArray>("dc");
+    QTest::addColumn<QByteArray>("message"); // empty when results are shown
+
+    QTest::newRow("nan") << QByteArray("nan") << QByteArray("DC: \"nan\" is not a number!");
+    QTest::newRow("exponent beyond a double")
+        << QByteArray("1e400") << QByteArray("DC: \"1e400\" is not a number!");
+    QTest::newRow("NUL") << QByteArray("0\0", 2)
+                         << QByteArray("DC: \"0") + '\0' + QByteArray("\" is not a number!");
+    QTest::newRow("minus alone") << QByteArray("-") << QByteArray("DC: \"-\" is not a number!");
+    QTest::newRow("minus zero sweeps without DC") << QByteArray("-0") << QByteArray();
+    QTest::newRow("exponent below the smallest double sweeps without DC")
+        << QByteArray("1e-400") << QByteArray();
+    QTest::newRow("negative") << QByteArray("-1e-300") << QByteArray("Enter correct DC");
+    QTest::newRow("a million digits")
+        << QByteArray(1000000, '9')
+        << QByteArray("DC: \"" + QByteArray(40, '9') + "...\" is not a number!");
+}
+
+void TestHostileInput::sweepDc() {
+    QFETCH(QByteArray, dc);
+    QFETCH(QByteArray, message);
+
+    MemoryFields w = fixture::window({{Box::Text1, "16,7"},
+                                      {Box::Text2, "6,235"},
+                                      {Box::Text3, "1100"},
+                                      {Box::Text4, "0,25"},
+                                      {Box::Text5, "100"},
+                                      {Box::Text6, str(dc)}});
+    fillOldCaptions(w);
+    const fixture::Snapshot before = fixture::snapshot(w);
+    DesignState state;
+    Calculate(state, w);
+
+    QVERIFY(!w.progressVisible());
+    QCOMPARE(w.command3Caption(), std::string("Calculate"));
+    QVERIFY(w.text(Box::Text6) == str(dc));
+    if (!message.isEmpty()) {
+        QCOMPARE(w.messages.size(), std::size_t(1));
+        QVERIFY2(w.messages[0] == str(message), w.messages[0].c_str());
+        QVERIFY(fixture::snapshot(w) == before);
+        return;
+    }
+    QVERIFY2(w.messages.empty(), w.messages.empty() ? "" : w.messages[0].c_str());
+    QVERIFY(!w.caption(Label::Label17).empty());
+    QVERIFY(ToNumber(w.caption(Label::Label46)).has_value());
+}
+
+QTEST_GUILESS_MAIN(TestHostileInput)
+#include "tst_hostile_input.moc"

@@ -1,0 +1,319 @@
+// The report file: its bytes, and what a save does when the disk or the name fights back.
+
+#include "fields_fixture.h"
+
+#include "ui/report.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+using namespace ruvozuri;
+using fixture::BoxTexts;
+
+namespace {
+
+using LabelTexts = std::vector<std::pair<Label, std::string>>;
+
+QByteArray bytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+mode_t linkMode(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Every entry of a directory, hidden ones included, so a left-over temporary file shows.
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+MemoryFields sweptWindow() {
+    MemoryFields w = fixture::window({{Box::Text1, "16,7"},
+                                      {Box::Text2, "6,235"},
+                                      {Box::Text3, "1100"},
+                                      {Box::Text4, "0,25"},
+                                      {Box::Text5, "100"},
+                                      {Box::Text6, "0,26"}});
+    w.setCaption(Label::Label17, "0,266");
+    w.setCaption(Label::Label46, "1,92361172");
+    w.setCaption(Label::Label21, "1712,5749");
+    return w;
+}
+
+const char* const kSweptReport = "Indata:\r\n"
+                                 " \r\n"
+                                 "Line of force 16,7 cm\r\n"
+                                 "Core Area     6,235 cm^2\r\n"
+                                 "AC Voltage    0,25 Vrms\r\n"
+                                 "Frequency     100 Hz\r\n"
+                                 "DC            0,26 A\r\n"
+                                 "Turns         1100\r\n"
+                                 " \r\n"
+                                 " \r\n"
+                                 "Outdata:\r\n"
+                                 " \r\n"
+                                 "Air gap       0,266 mm\r\n"
+                                 "Inductance    1,92361172 H\r\n";
+
+} // namespace
+
+Q_DECLARE_METATYPE(LabelTexts)
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void reportText_data();
+    void reportText();
+
+    void savesTwiceAlike();
+    void replacesALongerReportWhole();
+    void fullDevice();
+    void directoryInTheWay();
+    void linkedName_data();
+    void linkedName();
+    void readOnlyReportKept();
+    void unwritablePlace_data();
+    void unwritablePlace();
+
+private:
+    QTemporaryDir m_dir;
+    std::string m_path;
+};
+
+void TestReport::init() {
+    QVERIFY(m_dir.isValid());
+    // A fresh folder for each test, so what one test leaves cannot pass another.
+    QDir(m_dir.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_dir.path()));
+    m_path = m_dir.filePath(kReportFileName).toStdString();
+}
+
+void TestReport::reportText_data() {
+    QTest::addColumn<BoxTexts>("boxes");
+    QTest::addColumn<LabelTexts>("labels");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("empty window: the five fixed lines with nothing between label and unit")
+        << BoxTexts{} << LabelTexts{}
+        << QByteArray("Indata:\r\n"
+                      " \r\n"
+                      "Line of force  cm\r\n"
+                      "Core Area      cm^2\r\n"
+                      "AC Voltage     Vrms\r\n"
+                      "Frequency      Hz\r\n"
+                      "DC             A\r\n"
+                      " \r\n"
+                      " \r\n"
+                      "Outdata:\r\n"
+                      " \r\n");
+
+    const MemoryFields swept = sweptWindow();
+    QTest::newRow("after the sweep: turns in, gap and inductance out, no advanced values")
+        << BoxTexts(swept.boxes.begin(), swept.boxes.end())
+        << LabelTexts(swept.labels.begin(), swept.labels.end()) << QByteArray(kSweptReport);
+
+    QTest::newRow("after a turns search: gap and inductance in, turns out")
+        << BoxTexts{{Box::Text1, "10"},         {Box::Text2, "100"}, {Box::Text4, "0,01"},
+                    {Box::Text5, "1000"},       {Box::Text6, "0"},   {Box::Text7, "0"},
+                    {Box::Text9, "0,000000001"}}
+        << LabelTexts{{Label::Label29, "1,2"}, {Label::Label43, "619,9907"}}
+        << QByteArray("Indata:\r\n"
+                      " \r\n"
+                      "Line of force 10 cm\r\n"
+                      "Core Area     100 cm^2\r\n"
+                      "AC Voltage    0,01 Vrms\r\n"
+                      "Frequency     1000 Hz\r\n"
+                      "DC            0 A\r\n"
+                      "Air gap       0 mm\r\n"
+                      "Inductance    0,000000001 H\r\n"
+                      " \r\n"
+                      " \r\n"
+                      "Outdata:\r\n"
+                      " \r\n"
+                      "Turns         1,2\r\n");
+
+    QTest::newRow("texts as typed: a point, a blank, a long text")
+        << BoxTexts{{Box::Text1, "16.7"}, {Box::Text3, " "}, {Box::Text6, "not a current at all"}}
+        << LabelTexts{}
+        << QByteArray("Indata:\r\n"
+                      " \r\n"
+                      "Line of force 16.7 cm\r\n"
+                      "Core Area      cm^2\r\n"
+                      "AC Voltage     Vrms\r\n"
+                      "Frequency      Hz\r\n"
+                      "DC            not a current at all A\r\n"
+                      "Turns          \r\n"
+                      " \r\n"
+                      " \r\n"
+                      "Outdata:\r\n"
+                      " \r\n");
+
+    QTest::newRow("one byte per character: Latin-1 letters, '?' for the rest")
+        << BoxTexts{{Box::Text1, "ä"},
+                    {Box::Text2, "Ω"},
+                    {Box::Text4, "\xC3("},
+                    {Box::Text5, std::string("5\0"
+                                             "0",
+                                             3)}}
+        << LabelTexts{}
+        << QByteArray("Indata:\r\n"
+                      " \r\n"
+                      "Line of force \xE4 cm\r\n"
+                      "Core Area     ? cm^2\r\n"
+                      "AC Voltage    ?( Vrms\r\n"
+                      "Frequency     5") +
+               '\0' +
+               QByteArray("0 Hz\r\n"
+                          "DC             A\r\n"
+                          " \r\n"
+                          " \r\n"
+                          "Outdata:\r\n"
+                          " \r\n");
+}
+
+void TestReport::reportText() {
+    QFETCH(BoxTexts, boxes);
+    QFETCH(LabelTexts, labels);
+    QFETCH(QByteArray, expected);
+    MemoryFields w = fixture::window(boxes);
+    for (const auto& [label, text] : labels)
+        w.setCaption(label, text);
+    QCOMPARE(bytes(ruvozuri::reportText(w)), expected);
+}
+
+void TestReport::savesTwiceAlike() {
+    const MemoryFields w = sweptWindow();
+    QCOMPARE(saveReport(w, m_path), std::nullopt);
+    const std::string first = readFile(m_path);
+    QCOMPARE(saveReport(w, m_path), std::nullopt);
+    QCOMPARE(bytes(readFile(m_path)), bytes(first));
+    QCOMPARE(bytes(first), QByteArray(kSweptReport));
+    QVERIFY(S_ISREG(linkMode(m_path)));
+    QCOMPARE(entries(m_dir.path()), QStringList{kReportFileName});
+}
+
+void TestReport::replacesALongerReportWhole() {
+    writeFile(m_path, std::string(100000, 'x'));
+    QCOMPARE(saveReport(sweptWindow(), m_path), std::nullopt);
+    QCOMPARE(bytes(readFile(m_path)), QByteArray(kSweptReport));
+}
+
+// A device is written as it is, never replaced by a file; a full one says so.
+void TestReport::fullDevice() {
+    QCOMPARE(writeFileReplacing("/dev/full", "some bytes\r\n"),
+             std::optional<std::string>(std::strerror(ENOSPC)));
+    QVERIFY(S_ISCHR(linkMode("/dev/full")));
+    QVERIFY(!entries("/dev").filter(".full").size());
+
+    // The report's own name linked to the full device.
+    QCOMPARE(::symlink("/dev/full", m_path.c_str()), 0);
+    QCOMPARE(saveReport(sweptWindow(), m_path), std::optional<std::string>(std::strerror(ENOSPC)));
+    QVERIFY(S_ISLNK(linkMode(m_path)));
+    QCOMPARE(entries(m_dir.path()), QStringList{kReportFileName});
+}
+
+void TestReport::directoryInTheWay() {
+    QVERIFY(QDir().mkpath(QString::fromStdString(m_path)));
+    writeFile(m_path + "/inside.txt", "keep");
+    QCOMPARE(saveReport(sweptWindow(), m_path), std::optional<std::string>(std::strerror(EISDIR)));
+    QVERIFY(S_ISDIR(linkMode(m_path)));
+    QCOMPARE(bytes(readFile(m_path + "/inside.txt")), QByteArray("keep"));
+    QCOMPARE(entries(QString::fromStdString(m_path)), QStringList{"inside.txt"});
+    QCOMPARE(entries(m_dir.path()), QStringList{kReportFileName});
+}
+
+// The name is a symbolic link: the link is replaced by the report, what it pointed to is kept.
+void TestReport::linkedName_data() {
+    QTest::addColumn<QString>("target"); // relative to the temporary folder
+    QTest::addColumn<bool>("makeTarget");
+    QTest::addColumn<bool>("readOnlyTarget");
+
+    QTest::newRow("file elsewhere") << "elsewhere/other.txt" << true << false;
+    QTest::newRow("read-only file elsewhere") << "elsewhere/other.txt" << true << true;
+    QTest::newRow("dangling link") << "elsewhere/missing.txt" << false << false;
+    QTest::newRow("directory") << "elsewhere" << false << false;
+}
+
+void TestReport::linkedName() {
+    QFETCH(QString, target);
+    QFETCH(bool, makeTarget);
+    QFETCH(bool, readOnlyTarget);
+    const std::string elsewhere = m_dir.filePath("elsewhere").toStdString();
+    const std::string other = elsewhere + "/other.txt";
+    QVERIFY(QDir().mkpath(QString::fromStdString(elsewhere)));
+    if (makeTarget) {
+        writeFile(other, "the other file");
+        if (readOnlyTarget)
+            QCOMPARE(::chmod(other.c_str(), 0444), 0);
+    }
+    QCOMPARE(::symlink(m_dir.filePath(target).toStdString().c_str(), m_path.c_str()), 0);
+
+    QCOMPARE(saveReport(sweptWindow(), m_path), std::nullopt);
+
+    QVERIFY(S_ISREG(linkMode(m_path)));
+    QCOMPARE(bytes(readFile(m_path)), QByteArray(kSweptReport));
+    const QStringList expected = makeTarget ? QStringList{"other.txt"} : QStringList{};
+    QCOMPARE(entries(QString::fromStdString(elsewhere)), expected);
+    if (makeTarget)
+        QCOMPARE(bytes(readFile(other)), QByteArray("the other file"));
+    QCOMPARE(entries(m_dir.path()), (QStringList{kReportFileName, "elsewhere"}));
+}
+
+// A report made read-only is refused, even where root could replace it, and stays as it was.
+void TestReport::readOnlyReportKept() {
+    writeFile(m_path, "the old report");
+    QCOMPARE(::chmod(m_path.c_str(), 0444), 0);
+    QCOMPARE(saveReport(sweptWindow(), m_path), std::optional<std::string>(std::strerror(EACCES)));
+    QCOMPARE(bytes(readFile(m_path)), QByteArray("the old report"));
+    QCOMPARE(linkMode(m_path) & 0777, mode_t(0444));
+    QCOMPARE(entries(m_dir.path()), QStringList{kReportFileName});
+}
+
+// Places where not even root can create a file.
+void TestReport::unwritablePlace_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("process folder") << "/proc/self/choke.txt";
+    QTest::newRow("kernel objects") << "/sys/choke.txt";
+    QTest::newRow("missing folder") << "/nonexistent-folder-of-ruvozuri/choke.txt";
+}
+
+void TestReport::unwritablePlace() {
+    QFETCH(QString, path);
+    const std::string p = path.toStdString();
+    const std::optional<std::string> error = saveReport(sweptWindow(), p);
+    QVERIFY(error.has_value());
+    QVERIFY(!error->empty());
+    QCOMPARE(linkMode(p), mode_t(0));
+}
+
+QTEST_GUILESS_MAIN(TestReport)
+#include "tst_report.moc"
