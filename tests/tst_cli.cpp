@@ -311,7 +311,7 @@ void TestCli::helpExplainsEveryOption() {
     for (const char* unit : {"in cm\n", "in cm^2\n", "in Vrms\n", "in Hz\n", "in A ", "in mm\n",
                              "in H\n", "Grain-oriented iron", "Cast steel", "96%Fe 4%Si"})
         QVERIFY2(help.contains(unit), unit);
-    QVERIFY(help.contains("other calculations print nothing more"));
+    QVERIFY(help.contains("print nothing more"));
 }
 
 void TestCli::jsonAnswers_data() {

@@ -47,21 +47,25 @@ Output:
                    calculation: "line_of_force", "core_area", "voltage", "frequency", "dc",
                    "turns", "air_gap", "inductance"}, "results": {"ho", "homax", "b",
                    "bmax", "flow", "uv", "turns", "air_gap", "inductance": each the number
-                   its result shows, or null when it shows nothing}}
+                   its result shows, or null when it shows nothing}}; ho and homax in A/m,
+                   b and bmax in Wb/m^2, flow in mWb, air_gap in mm, inductance in H
   --table          after an air-gap sweep also print its 2000 passes as CSV with the header
-                   gap_mm,inductance_h,b,homax,bmax,uv (decimal points, every number written
-                   so that it reads back exactly); with --json the passes go into a "table"
-                   array of objects with these names instead, and "table" is null when the
-                   calculation was not a sweep; other calculations print nothing more
+                   gap_mm,inductance_h,b,homax,bmax,uv: the air gap in mm, the inductance in
+                   H, the DC induction B and the AC induction Bmax in Wb/m^2, the field
+                   strength Homax in A/m and the AC permeability uv, unrounded, with decimal
+                   points and 17 significant digits so that each reads back exactly; with
+                   --json the passes go into a "table" array of objects with these names
+                   instead, and "table" is null when the calculation was not a sweep; other
+                   calculations print nothing more
   --report PATH    also write the report file (as the window's Save writes choke.txt) to PATH,
                    whether the calculation succeeded or not
   --help           print this help and exit; the options after it are not read
 
 Without --json the results are printed one per line as the Results frame shows them, caption,
-value and unit, the values in one column, for example "Inductance: 1,92361172 H"; results the
-calculation leaves empty are left out. A message of the calculation (a refused input or a stopped calculation) is
-printed on stderr as one line. While a long calculation runs and stderr is a terminal, a
-progress bar is drawn there.
+value and unit, the values in one column, for example "Inductance: 1,92361172 H"; results
+the calculation leaves empty are left out. A message of the calculation (a refused input or a
+stopped calculation) is printed on stderr as one line. While a long calculation runs and
+stderr is a terminal, a progress bar is drawn there.
 
 Exit status:
   0  the results were shown
