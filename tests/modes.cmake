@@ -1,0 +1,1 @@
+ruvozuri_add_test(tst_with_dc SOURCES tst_with_dc.cpp)

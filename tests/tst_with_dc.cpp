@@ -1,0 +1,321 @@
+// Inductance of a choke with DC from its turns and air gap.
+
+#include "fields_fixture.h"
+
+#include "calc/modes.h"
+
+#include <QTest>
+
+using namespace ruvozuri;
+using fixture::BoxTexts;
+
+namespace {
+
+// The menu example with a 0.5 mm gap.
+const BoxTexts kExample = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text3, "1100"},
+                           {Box::Text4, "0,25"}, {Box::Text5, "100"},   {Box::Text6, "0,26"},
+                           {Box::Text7, "0,5"}};
+
+// The result labels in the order the calculation fills them.
+const Label kShown[] = {Label::Label21, Label::Label31, Label::Label37, Label::Label41,
+                        Label::Label34, Label::Label43, Label::Label46};
+
+QStringList shown(const MemoryFields& w) {
+    QStringList list;
+    for (Label label : kShown)
+        list << fixture::q(w.caption(label));
+    return list;
+}
+
+// A window that has shown results before, so that emptied fields show.
+MemoryFields usedWindow(const BoxTexts& boxes) {
+    MemoryFields w = fixture::window(fixture::with(boxes, {{Box::Text9, "3"}}));
+    w.setCaption(Label::Label17, "0,266");
+    w.setCaption(Label::Label29, "944");
+    return w;
+}
+
+} // namespace
+
+class TestWithDc : public QObject {
+    Q_OBJECT
+
+private slots:
+    void knownResults_data();
+    void knownResults();
+    void stateAfterSuccess();
+    void zeroGapComputedAsTinyGap_data();
+    void zeroGapComputedAsTinyGap();
+    void refusedInputs_data();
+    void refusedInputs();
+    void limitsPass_data();
+    void limitsPass();
+    void rangeStopChangesNothing_data();
+    void rangeStopChangesNothing();
+    void unknownMaterialKeepsOperatingPoint();
+};
+
+void TestWithDc::knownResults_data() {
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QString>("gap");
+    QTest::addColumn<QStringList>("labels"); // Ho, Homax, Bmax, B, Flow, uv, L
+
+    QTest::newRow("grain-oriented 0,5")
+        << 2 << "0,5" << QStringList{"1712,5749",  "15,69483496", "0,00082097", "0,7141",
+                                     "0,00051188", "801,4935",    "1,34195422"};
+    QTest::newRow("cast steel 0,5")
+        << 1 << "0,5" << QStringList{"1712,5749",  "170,56034609", "0,00082097", "0,6489",
+                                     "0,00051188", "369,1213",     "0,99807057"};
+    QTest::newRow("96Fe 0,5") << 0 << "0,5"
+                              << QStringList{"1712,5749",  "178,68512623", "0,00082097", "0,6455",
+                                             "0,00051188", "363,6669",     "0,99101006"};
+    QTest::newRow("grain-oriented 0,1")
+        << 2 << "0,1" << QStringList{"1712,5749",  "872,71278079", "0,00082097", "1,7672",
+                                     "0,00051188", "171,3034",     "0,88436797"};
+    QTest::newRow("cast steel 0,1")
+        << 1 << "0,1" << QStringList{"1712,5749",  "1037,09444848", "0,00082097", "1,4213",
+                                     "0,00051188", "158,8125",      "0,8254827"};
+    QTest::newRow("96Fe 0,1") << 0 << "0,1"
+                              << QStringList{"1712,5749",  "1128,96697636", "0,00082097", "1,228",
+                                             "0,00051188", "151,8314",      "0,79222012"};
+    QTest::newRow("grain-oriented, no gap")
+        << 2 << "0" << QStringList{"1712,5749",  "1712,57485023", "0,00082097", "1,8214",
+                                   "0,00051188", "113,2284",      "0,64451229"};
+}
+
+void TestWithDc::knownResults() {
+    QFETCH(int, list);
+    QFETCH(QString, gap);
+    QFETCH(QStringList, labels);
+
+    const BoxTexts boxes = fixture::with(kExample, {{Box::Text7, gap.toStdString()}});
+    MemoryFields w = usedWindow(boxes);
+    w.list = list;
+    DesignState s;
+    With_DC(s, w);
+
+    QCOMPARE(fixture::messages(w), QStringList());
+    QCOMPARE(shown(w), labels);
+    // The user's turns and gap stay in their boxes, so their result labels are emptied, and
+    // so is the inductance box.
+    QCOMPARE(w.text(Box::Text9), std::string());
+    QCOMPARE(w.caption(Label::Label17), std::string());
+    QCOMPARE(w.caption(Label::Label29), std::string());
+    for (const auto& [box, text] : boxes)
+        QCOMPARE(w.text(box), text);
+    // The progress display belongs to the searches.
+    QCOMPARE(w.barVisible, false);
+    QCOMPARE(w.command3, std::string("Calculate"));
+}
+
+void TestWithDc::stateAfterSuccess() {
+    MemoryFields w = fixture::window(kExample);
+    DesignState s = fixture::markedState();
+    const DesignState before = s;
+    CalcHistory history;
+    With_DC(s, w, &history);
+    QCOMPARE(fixture::messages(w), QStringList());
+
+    // Inputs as loaded, results rounded as shown, Bo and PermFactor as computed.
+    COMPARE_EXACT(s.LineOfForce, 16.7);
+    COMPARE_EXACT(s.CoreArea, 6.235);
+    COMPARE_EXACT(s.Turns, 1100);
+    COMPARE_EXACT(s.Uac, 0.25);
+    COMPARE_EXACT(s.Freq, 100);
+    COMPARE_EXACT(s.Idc, 0.26);
+    COMPARE_EXACT(s.AirGap, 0.5);
+    COMPARE_EXACT(s.Bo, 0.72072);
+    COMPARE_EXACT(s.Ho, 1712.5749);
+    COMPARE_EXACT(s.Homax, 15.69483496);
+    COMPARE_EXACT(s.Bmax, 0.00082097);
+    COMPARE_EXACT(s.Flow, 0.00051188);
+    COMPARE_EXACT(s.B, 0.7141);
+    COMPARE_EXACT(s.uv, 801.4935);
+    COMPARE_EXACT(s.L, 1.34195422);
+    COMPARE_NEAR(s.PermFactor, 2.970519e-06, 5e-13);
+    // The sweep's best inductance is not this mode's.
+    COMPARE_EXACT(s.Lbest, before.Lbest);
+
+    // The operating point is recorded unrounded.
+    QCOMPARE(history.calculations, 1);
+    QVERIFY(history.operatingPoint);
+    QCOMPARE(history.operatingPoint->material, 2);
+    COMPARE_EXACT(history.operatingPoint->Bo, 0.72072);
+    COMPARE_EXACT(history.operatingPoint->Homax, 15.694834959418799);
+    COMPARE_EXACT(history.operatingPoint->B, 0.7141149906535553);
+    QVERIFY(history.permeability);
+    QVERIFY(history.permeability->withDc);
+    COMPARE_NEAR(history.permeability->uv, 801.4934698786354, 1e-9);
+}
+
+// E6 divides by the gap: a gap box that reads zero computes with 1e-11 mm and keeps its text.
+void TestWithDc::zeroGapComputedAsTinyGap_data() {
+    QTest::addColumn<QString>("gap");
+    QTest::newRow("0") << "0";
+    QTest::newRow("0,000") << "0,000";
+    QTest::newRow("-0") << "-0";
+}
+
+void TestWithDc::zeroGapComputedAsTinyGap() {
+    QFETCH(QString, gap);
+    MemoryFields zero = fixture::window(fixture::with(kExample, {{Box::Text7, gap.toStdString()}}));
+    DesignState zeroState;
+    With_DC(zeroState, zero);
+
+    MemoryFields tiny = fixture::window(fixture::with(kExample, {{Box::Text7, "0,00000000001"}}));
+    DesignState tinyState;
+    With_DC(tinyState, tiny);
+
+    QCOMPARE(fixture::messages(zero), QStringList());
+    COMPARE_EXACT(zeroState.AirGap, 1e-11);
+    QCOMPARE(shown(zero), shown(tiny));
+    QVERIFY(fixture::sameState(zeroState, tinyState));
+    QCOMPARE(fixture::q(zero.text(Box::Text7)), gap);
+}
+
+// Only the first failing test speaks, and a refused calculation changes nothing.
+void TestWithDc::refusedInputs_data() {
+    QTest::addColumn<BoxTexts>("changes");
+    QTest::addColumn<QString>("message");
+
+    const auto row = [](const char* name, BoxTexts changes, const char* message) {
+        QTest::newRow(name) << changes << QString::fromUtf8(message);
+    };
+    row("no line of force", {{Box::Text1, ""}}, "Enter length in cm!");
+    row("zero line of force", {{Box::Text1, "0"}}, "Enter realistic length data!");
+    row("negative line of force", {{Box::Text1, "-16,7"}}, "Enter realistic length data!");
+    row("line of force above 1000", {{Box::Text1, "1000,001"}},
+        "I have never seen that size of a core! Put a shorter line of force.");
+    row("no core area", {{Box::Text2, ""}}, "Enter core area in cm^2!");
+    row("zero core area", {{Box::Text2, "0"}}, "Enter realistic area data!");
+    row("core area above 2500", {{Box::Text2, "2500,01"}},
+        "I have never seen that size of a core! Put a smaller area.");
+    row("no turns", {{Box::Text3, ""}}, "Enter number of turns!");
+    row("zero turns", {{Box::Text3, "0"}}, "Don't enter stupid data!");
+    row("turns above 1000000", {{Box::Text3, "1000001"}}, "Too many turns. Put a smaller value.");
+    row("no voltage", {{Box::Text4, ""}}, "Enter AC voltage!");
+    row("zero voltage", {{Box::Text4, "0"}}, "Enter correct voltage!");
+    row("voltage above 100", {{Box::Text4, "100,1"}},
+        "You can't have such a high AC voltage over the choke.");
+    row("no frequency", {{Box::Text5, ""}}, "Enter frequency!");
+    row("zero frequency", {{Box::Text5, "0"}}, "Enter correct frequency!");
+    row("frequency above 100000", {{Box::Text5, "100000,5"}},
+        "I don't think the frequency is that high!");
+    row("no DC", {{Box::Text6, ""}}, "Enter direct current!");
+    row("zero DC", {{Box::Text6, "0"}}, "Enter correct DC!");
+    row("negative DC", {{Box::Text6, "-0,26"}}, "Enter correct DC!");
+    row("DC above 1000", {{Box::Text6, "1000,1"}},
+        "Are you gonna build a nuclear power plant? Lower the current.");
+    row("no air gap", {{Box::Text7, ""}}, "Enter air gap width!");
+    row("air gap above 30", {{Box::Text7, "30,01"}},
+        "I don't think you need such a large air gap!");
+    row("negative air gap", {{Box::Text7, "-0,5"}}, "Enter realistic air gap data!");
+    row("first failure in table order: length before turns", {{Box::Text1, ""}, {Box::Text3, ""}},
+        "Enter length in cm!");
+    row("first failure in table order: voltage before DC", {{Box::Text4, "0"}, {Box::Text6, ""}},
+        "Enter correct voltage!");
+    row("negative gap comes after the other boxes", {{Box::Text7, "-1"}, {Box::Text6, "0"}},
+        "Enter correct DC!");
+}
+
+void TestWithDc::refusedInputs() {
+    QFETCH(BoxTexts, changes);
+    QFETCH(QString, message);
+
+    MemoryFields w = usedWindow(fixture::with(kExample, changes));
+    const fixture::Snapshot before = fixture::snapshot(w);
+    DesignState s = fixture::markedState();
+    CalcHistory history;
+    With_DC(s, w, &history);
+
+    QCOMPARE(fixture::messages(w), QStringList{message});
+    QVERIFY(fixture::snapshot(w) == before);
+    QVERIFY(fixture::sameState(s, fixture::markedState()));
+    QCOMPARE(history.calculations, 0);
+    QVERIFY(!history.operatingPoint);
+}
+
+// Upper limits are strict: the limit itself passes. The inductance box is not read.
+void TestWithDc::limitsPass_data() {
+    QTest::addColumn<BoxTexts>("changes");
+    QTest::addColumn<QString>("L");
+
+    QTest::newRow("line of force 1000") << BoxTexts{{Box::Text1, "1000"}} << "0,07557007";
+    QTest::newRow("core area 2500") << BoxTexts{{Box::Text2, "2500"}} << "350,82480676";
+    QTest::newRow("1000000 turns")
+        << BoxTexts{{Box::Text3, "1000000"}, {Box::Text6, "0,000001"}} << "695711,63152715";
+    QTest::newRow("100 V") << BoxTexts{{Box::Text4, "100"}} << "1,76118803";
+    QTest::newRow("100000 Hz") << BoxTexts{{Box::Text5, "100000"}} << "0,81162715";
+    QTest::newRow("1000 A") << BoxTexts{{Box::Text6, "1000"},
+                                        {Box::Text3, "1"},
+                                        {Box::Text1, "1000"}}
+                            << "0,00000013";
+    QTest::newRow("30 mm") << BoxTexts{{Box::Text7, "30"}} << "0,03148608";
+    QTest::newRow("inductance box not read")
+        << BoxTexts{{Box::Text9, "not a number"}} << "1,34195422";
+}
+
+void TestWithDc::limitsPass() {
+    QFETCH(BoxTexts, changes);
+    QFETCH(QString, L);
+    MemoryFields w = fixture::window(fixture::with(kExample, changes));
+    DesignState s;
+    With_DC(s, w);
+    QCOMPARE(fixture::messages(w), QStringList());
+    QCOMPARE(fixture::q(w.caption(Label::Label46)), L);
+}
+
+// A value beyond the range of the curves stops the calculation with its message and leaves
+// every box, label and design value as it was.
+void TestWithDc::rangeStopChangesNothing_data() {
+    QTest::addColumn<BoxTexts>("changes");
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QString>("message");
+
+    // 2 A through 1100 turns on 16.7 cm and a 0.016 mm gap puts the operating point at about
+    // 13000 A/m for every material.
+    const BoxTexts largeDc = {{Box::Text6, "2"}, {Box::Text7, "0,016"}};
+    for (int list = 0; list < 3; ++list)
+        QTest::addRow("Homax beyond 12800, material %d", list)
+            << largeDc << list << QStringLiteral("Homax overflow!");
+    QTest::newRow("Bmax above 1") << BoxTexts{{Box::Text4, "100"}, {Box::Text3, "10"}} << 2
+                                  << QStringLiteral("Bmax owerflow!");
+}
+
+void TestWithDc::rangeStopChangesNothing() {
+    QFETCH(BoxTexts, changes);
+    QFETCH(int, list);
+    QFETCH(QString, message);
+
+    MemoryFields w = usedWindow(fixture::with(kExample, changes));
+    w.list = list;
+    w.setCaption(Label::Label46, "1,34195422");
+    const fixture::Snapshot before = fixture::snapshot(w);
+    DesignState s = fixture::markedState();
+    CalcHistory history;
+    With_DC(s, w, &history);
+
+    QCOMPARE(fixture::messages(w), QStringList{message});
+    QVERIFY(fixture::snapshot(w) == before);
+    QVERIFY(fixture::sameState(s, fixture::markedState()));
+    QCOMPARE(history.calculations, 0);
+}
+
+// With no material selected no model runs: B and Homax stay what they were and drive the
+// permeability.
+void TestWithDc::unknownMaterialKeepsOperatingPoint() {
+    MemoryFields w = fixture::window(kExample);
+    w.list = -1;
+    DesignState s;
+    s.B = 0.5;
+    s.Homax = 20;
+    With_DC(s, w);
+    QCOMPARE(fixture::messages(w), QStringList());
+    QCOMPARE(w.caption(Label::Label41), std::string("0,5"));
+    QCOMPARE(w.caption(Label::Label31), std::string("20"));
+    // Half way between the 0 and 40 A/m curves at the menu example's Bmax.
+    QCOMPARE(w.caption(Label::Label43), std::string("780,8342"));
+}
+
+QTEST_APPLESS_MAIN(TestWithDc)
+#include "tst_with_dc.moc"
