@@ -1,0 +1,319 @@
+// The Calculate command: decimal points, the choice of the calculation and the DC tests.
+
+#include "calc/design_state.h"
+#include "fields_fixture.h"
+#include "recording_fields.h"
+#include "ui/calculate.h"
+
+#include <QTest>
+
+using namespace ruvozuri;
+using fixture::BoxTexts;
+
+Q_DECLARE_METATYPE(ruvozuri::CalcMode)
+Q_DECLARE_METATYPE(ruvozuri::Box)
+
+class TestCalculate : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pointToComma_data();
+    void pointToComma();
+    void pointToCommaInEveryBox_data();
+    void pointToCommaInEveryBox();
+    void pointToCommaWritesOnlyChangedBoxes();
+    void modeChoice_data();
+    void modeChoice();
+    void refusalChangesNothing_data();
+    void refusalChangesNothing();
+    void runsTheChosenMode_data();
+    void runsTheChosenMode();
+    void sweepTestsItsOwnDc();
+    void pointsStayCommasWhenRefused();
+};
+
+namespace {
+
+const std::string kThreeChoices =
+    "You have three choises. Calculate Inductance and Airgap or Inductance or Turns. Thus enter "
+    "Turns or Turns and Airgap or Inductance and Airgap.";
+const std::string kNuclear = "Are you gonna build a nuclear power plant? Lower the current.";
+
+// The core and the AC of the sample choke; the design quantities come row by row.
+const BoxTexts kCore = {
+    {Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text4, "0,25"}, {Box::Text5, "100"}};
+
+BoxTexts core(const BoxTexts& design) {
+    return fixture::with(kCore, design);
+}
+
+} // namespace
+
+void TestCalculate::pointToComma_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("voltage") << "0.25"
+                             << "0,25";
+    QTest::newRow("line of force") << "16.7"
+                                   << "16,7";
+    QTest::newRow("only the first point") << "1.2.3"
+                                          << "1,2.3";
+    QTest::newRow("whole number stays") << "1100"
+                                        << "1100";
+    QTest::newRow("comma stays") << "0,26"
+                                 << "0,26";
+    QTest::newRow("point after a comma") << "1,2.3"
+                                         << "1,2,3";
+    QTest::newRow("lone point") << "."
+                                << ",";
+    QTest::newRow("leading point") << ".5"
+                                   << ",5";
+    QTest::newRow("trailing point") << "5."
+                                    << "5,";
+    QTest::newRow("blanks kept") << " 1.5 "
+                                 << " 1,5 ";
+    QTest::newRow("letters kept") << "a.b.c"
+                                  << "a,b.c";
+    QTest::newRow("one blank") << " "
+                               << " ";
+}
+
+void TestCalculate::pointToComma() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    MemoryFields w = fixture::window({{Box::Text1, text.toStdString()}});
+    Point_to_comma(w);
+    QCOMPARE(fixture::q(w.text(Box::Text1)), expected);
+}
+
+void TestCalculate::pointToCommaInEveryBox_data() {
+    QTest::addColumn<Box>("box");
+    for (Box box : kAllBoxes)
+        QTest::newRow(boxName(box)) << box;
+}
+
+void TestCalculate::pointToCommaInEveryBox() {
+    QFETCH(Box, box);
+    MemoryFields w;
+    for (Box each : kAllBoxes)
+        w.setText(each, each == box ? "2.5" : "7");
+    Point_to_comma(w);
+    for (Box each : kAllBoxes)
+        QCOMPARE(fixture::q(w.text(each)), each == box ? QStringLiteral("2,5") : "7");
+}
+
+// A box without a point keeps its text untouched (no write, so the window's caret and undo stay).
+void TestCalculate::pointToCommaWritesOnlyChangedBoxes() {
+    fixture::RecordingFields w;
+    w.boxes = {{Box::Text1, "16.7"}, {Box::Text2, "6,235"}, {Box::Text3, "1100"},
+               {Box::Text4, "0.25"}, {Box::Text6, "0.26"},  {Box::Text9, ""}};
+    Point_to_comma(w);
+    QCOMPARE(w.writes, QStringList({"Text1=16,7", "Text4=0,25", "Text6=0,26"}));
+}
+
+void TestCalculate::modeChoice_data() {
+    QTest::addColumn<BoxTexts>("boxes");
+    QTest::addColumn<CalcMode>("mode");
+    QTest::addColumn<QString>("message");
+
+    const CalcMode none = CalcMode::None;
+    const QString three = fixture::q(kThreeChoices);
+
+    // Row 1: nothing to calculate from.
+    QTest::newRow("all three empty") << core({}) << none << three;
+    QTest::newRow("all three empty, whatever the DC")
+        << core({{Box::Text6, "abc"}}) << none << three;
+    QTest::newRow("all three empty, empty core too") << BoxTexts{} << none << three;
+    // Row 2: the sweep, which tests the DC itself.
+    QTest::newRow("turns alone") << core({{Box::Text3, "1100"}, {Box::Text6, "0,26"}})
+                                 << CalcMode::Inductance_AirGap << "";
+    QTest::newRow("turns alone, DC empty")
+        << core({{Box::Text3, "1100"}}) << CalcMode::Inductance_AirGap << "";
+    QTest::newRow("turns alone, DC negative")
+        << core({{Box::Text3, "1100"}, {Box::Text6, "-0,5"}}) << CalcMode::Inductance_AirGap << "";
+    QTest::newRow("turns alone, DC no number")
+        << core({{Box::Text3, "1100"}, {Box::Text6, "x"}}) << CalcMode::Inductance_AirGap << "";
+    // Row 3.
+    QTest::newRow("air gap alone") << core({{Box::Text7, "0,5"}, {Box::Text6, "0"}}) << none
+                                   << "Enter inductance or number of turns!";
+    // Row 4.
+    QTest::newRow("turns and inductance")
+        << core({{Box::Text3, "1100"}, {Box::Text9, "1"}, {Box::Text6, "0"}}) << none
+        << "You can't enter both inductance and turns!";
+    QTest::newRow("turns, air gap and inductance")
+        << core({{Box::Text3, "1100"}, {Box::Text7, "0"}, {Box::Text9, "1"}, {Box::Text6, "0"}})
+        << none << "You can't enter both inductance and turns!";
+    QTest::newRow("a blank inductance is not empty")
+        << core({{Box::Text3, "1100"}, {Box::Text9, " "}}) << none
+        << "You can't enter both inductance and turns!";
+
+    // Rows 5 and 6 with their DC tests.
+    const BoxTexts turnsAndGap = core({{Box::Text3, "1100"}, {Box::Text7, "0"}});
+    const BoxTexts inductanceAndGap = core({{Box::Text9, "1"}, {Box::Text7, "0"}});
+    const auto dc = [](const BoxTexts& boxes, const std::string& text) {
+        return fixture::with(boxes, {{Box::Text6, text}});
+    };
+    QTest::newRow("turns and gap, DC 0") << dc(turnsAndGap, "0") << CalcMode::Without_DC << "";
+    QTest::newRow("turns and gap, DC 0,0") << dc(turnsAndGap, "0,0") << CalcMode::Without_DC << "";
+    QTest::newRow("turns and gap, DC minus zero")
+        << dc(turnsAndGap, "-0") << CalcMode::Without_DC << "";
+    QTest::newRow("turns and gap, DC 0,26") << dc(turnsAndGap, "0,26") << CalcMode::With_DC << "";
+    QTest::newRow("turns and gap, DC 1000 passes")
+        << dc(turnsAndGap, "1000") << CalcMode::With_DC << "";
+    QTest::newRow("turns and gap, DC 1e3 passes")
+        << dc(turnsAndGap, "1e3") << CalcMode::With_DC << "";
+    QTest::newRow("turns and gap, DC empty")
+        << dc(turnsAndGap, "") << none << "Enter direct current!";
+    QTest::newRow("turns and gap, DC -0,5")
+        << dc(turnsAndGap, "-0,5") << none << "Enter correct DC!";
+    QTest::newRow("turns and gap, DC 1000,5")
+        << dc(turnsAndGap, "1000,5") << none << fixture::q(kNuclear);
+    QTest::newRow("turns and gap, DC not a number")
+        << dc(turnsAndGap, "0,2.6") << none << "DC: \"0,2.6\" is not a number!";
+    QTest::newRow("turns and gap, DC a blank")
+        << dc(turnsAndGap, " ") << none << "DC: \" \" is not a number!";
+    QTest::newRow("inductance and gap, DC 0")
+        << dc(inductanceAndGap, "0") << CalcMode::TurnsWithout_DC << "";
+    QTest::newRow("inductance and gap, DC 0,26")
+        << dc(inductanceAndGap, "0,26") << CalcMode::TurnsWith_DC << "";
+    QTest::newRow("inductance alone, DC 0")
+        << core({{Box::Text9, "1"}, {Box::Text6, "0"}}) << CalcMode::TurnsWithout_DC << "";
+    QTest::newRow("inductance alone, DC 2")
+        << core({{Box::Text9, "1"}, {Box::Text6, "2"}}) << CalcMode::TurnsWith_DC << "";
+    QTest::newRow("inductance and gap, DC empty")
+        << dc(inductanceAndGap, "") << none << "Enter direct current!";
+    QTest::newRow("inductance and gap, DC -1")
+        << dc(inductanceAndGap, "-1") << none << "Enter correct DC!";
+    QTest::newRow("inductance and gap, DC 1001")
+        << dc(inductanceAndGap, "1001") << none << fixture::q(kNuclear);
+    QTest::newRow("inductance and gap, DC not a number")
+        << dc(inductanceAndGap, "A") << none << "DC: \"A\" is not a number!";
+    // The mode is chosen on the boxes alone; the core boxes are the modes' own business.
+    QTest::newRow("turns and gap with an empty core")
+        << BoxTexts{{Box::Text3, "1100"}, {Box::Text7, "0"}, {Box::Text6, "0"}}
+        << CalcMode::Without_DC << "";
+}
+
+void TestCalculate::modeChoice() {
+    QFETCH(BoxTexts, boxes);
+    QFETCH(CalcMode, mode);
+    QFETCH(QString, message);
+
+    MemoryFields w = fixture::window(boxes);
+    const fixture::Snapshot before = fixture::snapshot(w);
+    QCOMPARE(chooseMode(w), mode);
+    QCOMPARE(fixture::messages(w), message.isEmpty() ? QStringList() : QStringList{message});
+    QVERIFY(fixture::snapshot(w) == before);
+}
+
+void TestCalculate::refusalChangesNothing_data() {
+    QTest::addColumn<BoxTexts>("boxes");
+    QTest::newRow("all three empty") << core({{Box::Text6, "0"}});
+    QTest::newRow("air gap alone") << core({{Box::Text7, "0"}, {Box::Text6, "0"}});
+    QTest::newRow("turns and inductance") << core({{Box::Text3, "5"}, {Box::Text9, "1"}});
+    QTest::newRow("DC empty") << core({{Box::Text3, "1100"}, {Box::Text7, "0"}});
+    QTest::newRow("DC negative") << core({{Box::Text9, "1"}, {Box::Text6, "-0,5"}});
+    QTest::newRow("DC too high") << core({{Box::Text9, "1"}, {Box::Text6, "1000,5"}});
+}
+
+void TestCalculate::refusalChangesNothing() {
+    QFETCH(BoxTexts, boxes);
+    MemoryFields w = fixture::window(boxes);
+    for (Label label : kAllLabels)
+        w.setCaption(label, "7,5");
+    const fixture::Snapshot before = fixture::snapshot(w);
+    const DesignState marked = fixture::markedState();
+    DesignState state = marked;
+
+    Calculate(state, w);
+
+    QCOMPARE(w.messages.size(), std::size_t(1));
+    QVERIFY(fixture::snapshot(w) == before);
+    QVERIFY(fixture::sameState(state, marked));
+}
+
+// A click runs the chosen calculation on the boxes as Point_to_comma left them.
+void TestCalculate::runsTheChosenMode_data() {
+    QTest::addColumn<BoxTexts>("boxes");
+    QTest::addColumn<QString>("messages");
+    QTest::addColumn<QString>("dcBox");
+    QTest::addColumn<QString>("inductance");
+    QTest::addColumn<QString>("turns");
+
+    QTest::newRow("inductance without DC, typed with points")
+        << BoxTexts{{Box::Text1, "16.7"}, {Box::Text2, "6.235"}, {Box::Text3, "1100"},
+                    {Box::Text4, "0.25"}, {Box::Text5, "100"},   {Box::Text6, "0.0"},
+                    {Box::Text7, "0.5"}}
+        << ""
+        << "0"
+        << "1,37673928"
+        << "";
+    QTest::newRow("inductance without DC, DC 00")
+        << core({{Box::Text3, "1100"}, {Box::Text7, "0"}, {Box::Text6, "00"}}) << ""
+        << "0"
+        << "4,99092159"
+        << "";
+    QTest::newRow("turns without DC")
+        << core({{Box::Text9, "1"}, {Box::Text7, "0"}, {Box::Text6, "0"}}) << ""
+        << "0"
+        << ""
+        << "428,4";
+    QTest::newRow("turns without DC asks for the air gap")
+        << core({{Box::Text9, "1"}, {Box::Text6, "0"}}) << "Enter air gap in mm!"
+        << "0"
+        << ""
+        << "";
+}
+
+void TestCalculate::runsTheChosenMode() {
+    QFETCH(BoxTexts, boxes);
+    QFETCH(QString, messages);
+    QFETCH(QString, dcBox);
+    QFETCH(QString, inductance);
+    QFETCH(QString, turns);
+
+    MemoryFields w = fixture::window(boxes);
+    DesignState state;
+    Calculate(state, w);
+    QCOMPARE(fixture::messages(w), messages.isEmpty() ? QStringList() : QStringList{messages});
+    QCOMPARE(fixture::q(w.text(Box::Text6)), dcBox);
+    QCOMPARE(fixture::q(w.caption(Label::Label46)), inductance);
+    QCOMPARE(fixture::q(w.caption(Label::Label29)), turns);
+}
+
+// With the turns alone the sweep runs and answers a bad DC with its own words.
+void TestCalculate::sweepTestsItsOwnDc() {
+    MemoryFields w = fixture::window(core({{Box::Text3, "1100"}, {Box::Text6, "-0.5"}}));
+    DesignState state;
+    Calculate(state, w);
+    QCOMPARE(fixture::messages(w), QStringList{"Enter correct DC"});
+    QCOMPARE(fixture::q(w.text(Box::Text6)), QStringLiteral("-0,5"));
+    QVERIFY(!w.progressVisible());
+    QCOMPARE(fixture::q(w.command3Caption()), QStringLiteral("Calculate"));
+}
+
+void TestCalculate::pointsStayCommasWhenRefused() {
+    MemoryFields w = fixture::window({{Box::Text1, "16.7"},
+                                      {Box::Text2, "1.2.3"},
+                                      {Box::Text3, "1100"},
+                                      {Box::Text6, "0.26"},
+                                      {Box::Text9, "1.5"}});
+    DesignState state;
+    Calculate(state, w);
+    QCOMPARE(fixture::messages(w), QStringList{"You can't enter both inductance and turns!"});
+    QCOMPARE(fixture::q(w.text(Box::Text1)), QStringLiteral("16,7"));
+    QCOMPARE(fixture::q(w.text(Box::Text2)), QStringLiteral("1,2.3"));
+    QCOMPARE(fixture::q(w.text(Box::Text6)), QStringLiteral("0,26"));
+    QCOMPARE(fixture::q(w.text(Box::Text9)), QStringLiteral("1,5"));
+
+    // The box with two points is refused by the calculation as the user now sees it.
+    MemoryFields x = fixture::window(
+        core({{Box::Text2, "1.2.3"}, {Box::Text3, "1100"}, {Box::Text7, "0"}, {Box::Text6, "0"}}));
+    Calculate(state, x);
+    QCOMPARE(fixture::messages(x), QStringList{"Core area: \"1,2.3\" is not a number!"});
+    QCOMPARE(fixture::q(x.text(Box::Text2)), QStringLiteral("1,2.3"));
+}
+
+QTEST_APPLESS_MAIN(TestCalculate)
+#include "tst_calculate.moc"
