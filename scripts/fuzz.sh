@@ -39,8 +39,9 @@ args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096
       -dict=fuzz/calculate.dict -artifact_prefix="$dir/artifacts/" -print_final_stats=1)
 status=0
 if [ "$jobs" -gt 1 ]; then
-    "$dir/fuzz/fuzz_calculate" "${args[@]}" -fork="$jobs" "$dir/corpus" fuzz/corpus ||
-        status=$?
+    # Fork mode would pass over slow and oversized inputs unless told otherwise.
+    "$dir/fuzz/fuzz_calculate" "${args[@]}" -fork="$jobs" -ignore_timeouts=0 -ignore_ooms=0 \
+        "$dir/corpus" fuzz/corpus || status=$?
 else
     "$dir/fuzz/fuzz_calculate" "${args[@]}" "$dir/corpus" fuzz/corpus || status=$?
 fi
