@@ -1,0 +1,577 @@
+// The graphs window: what it draws from the record of the last calculations, and the files it
+// saves.
+
+#include "calc/calc_history.h"
+#include "calc/design_state.h"
+#include "calc/number_text.h"
+#include "fields_fixture.h"
+#include "materials/operating_point.h"
+#include "materials/permeability_graph.h"
+#include "ui/calculate.h"
+#include "ui/graph_curves.h"
+#include "ui/graphs_window.h"
+#include "ui/memory_fields.h"
+#include "ui/menu_commands.h"
+
+#include <QChart>
+#include <QCheckBox>
+#include <QFile>
+#include <QGraphicsTextItem>
+#include <QImage>
+#include <QLogValueAxis>
+#include <QScatterSeries>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QValueAxis>
+#include <QXYSeries>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+using namespace ruvozuri;
+
+namespace {
+
+// The calculator as the graphs see it: a window record, its design values and its history.
+struct Calculator {
+    MemoryFields w;
+    DesignState state;
+    CalcHistory history;
+    int selected = 2; // what the List1 selection would say
+
+    Calculator() { Example(w); }
+    void calculate() {
+        w.messages.clear();
+        Calculate(state, w, &history);
+    }
+    // The menu example with a given air gap (with DC) on one material.
+    void withDc(int material, const std::string& gap) {
+        w.list = material;
+        selected = material;
+        w.setText(Box::Text7, gap);
+        calculate();
+    }
+    GraphsWindow::SelectedMaterial selection() {
+        return [this] { return selected; };
+    }
+};
+
+QXYSeries* series(const GraphsWindow& g, int tab, const QString& name) {
+    for (QAbstractSeries* s : g.chart(tab)->series())
+        if (s->objectName() == name)
+            return qobject_cast<QXYSeries*>(s);
+    return nullptr;
+}
+
+// The text written beside a marked point.
+QString markLabel(const GraphsWindow& g, int tab, const QString& name) {
+    for (QGraphicsItem* item : g.chart(tab)->childItems())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+            if (text->objectName() == name + QStringLiteral("Label"))
+                return text->toPlainText();
+    return QString();
+}
+
+// Everything a tab draws: its title and the points of each series by name.
+struct Drawn {
+    QString title;
+    std::map<QString, QList<QPointF>> points;
+    bool operator==(const Drawn&) const = default;
+};
+
+Drawn drawn(const GraphsWindow& g, int tab) {
+    Drawn d{g.chart(tab)->title(), {}};
+    for (QAbstractSeries* s : g.chart(tab)->series())
+        if (auto* xy = qobject_cast<QXYSeries*>(s))
+            d.points[s->objectName() + QLatin1Char('|') + s->name()] = xy->points();
+    return d;
+}
+
+std::vector<Drawn> drawnTabs(const GraphsWindow& g) {
+    std::vector<Drawn> tabs;
+    for (int tab = 0; tab < GraphsWindow::kTabCount; ++tab)
+        tabs.push_back(drawn(g, tab));
+    return tabs;
+}
+
+// B by linear interpolation of a drawn curve at x; NaN outside it.
+double curveAt(const QList<QPointF>& curve, double x) {
+    for (qsizetype i = 1; i < curve.size(); ++i) {
+        const QPointF a = curve[i - 1], b = curve[i];
+        if (a.x() <= x && x <= b.x())
+            return b.x() == a.x() ? a.y() : a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+    }
+    return std::nan("");
+}
+
+} // namespace
+
+class TestGraphs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowShape();
+    void emptyHistoryShowsHints();
+    void sweepOfMenuExample();
+    void logarithmicInductanceAxis();
+    void operatingPoint_data();
+    void operatingPoint();
+    void sweepMarksOperatingPointOfBestGap();
+    void curveStaysWithTheCalculatedMaterial();
+    void permeabilityPoint_data();
+    void permeabilityPoint();
+    void refusedCalculationLeavesGraphs_data();
+    void refusedCalculationLeavesGraphs();
+    void newCalculationIsFollowed();
+    void saveWritesReadableFiles_data();
+    void saveWritesReadableFiles();
+    void saveFailsOnUnwritablePath();
+
+    void bhCurveSegments_data();
+    void bhCurveSegments();
+    void loadLineEnds_data();
+    void loadLineEnds();
+    void uvColumnsKeepRangeSteps();
+};
+
+void TestGraphs::windowShape() {
+    Calculator c;
+    GraphsWindow g(c.history, c.selection());
+    QCOMPARE(g.windowTitle(), QStringLiteral("Ruvozuri graphs"));
+    QVERIFY(g.isWindow());
+    QCOMPARE(g.windowModality(), Qt::NonModal);
+    auto* tabs = g.findChild<QTabWidget*>(QStringLiteral("graphTabs"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->tabText(GraphsWindow::SweepTab), QStringLiteral("Inductance over air gap"));
+    QCOMPARE(tabs->tabText(GraphsWindow::OperatingPointTab), QStringLiteral("Operating point"));
+    QCOMPARE(tabs->tabText(GraphsWindow::PermeabilityTab), QStringLiteral("AC permeability"));
+    for (const char* button : {"saveSweep", "saveOperatingPoint", "savePermeability"})
+        QVERIFY2(g.findChild<QWidget*>(QLatin1String(button)), button);
+}
+
+void TestGraphs::emptyHistoryShowsHints() {
+    Calculator c;
+    c.selected = 1;
+    GraphsWindow g(c.history, c.selection());
+    for (int tab = 0; tab < GraphsWindow::kTabCount; ++tab)
+        QVERIFY2(g.hintShown(tab), qPrintable(QString::number(tab)));
+    QVERIFY(!series(g, GraphsWindow::SweepTab, QStringLiteral("sweep")));
+    QVERIFY(!series(g, GraphsWindow::OperatingPointTab, QStringLiteral("operatingPoint")));
+    QVERIFY(!series(g, GraphsWindow::PermeabilityTab, QStringLiteral("permeabilityPoint")));
+    // Before any calculation with DC the curve is that of the chosen material, and follows it.
+    QVERIFY(g.chart(GraphsWindow::OperatingPointTab)
+                ->title()
+                .startsWith(QStringLiteral("B-H curve of Cast steel")));
+    c.selected = 0;
+    g.refresh();
+    QVERIFY(g.chart(GraphsWindow::OperatingPointTab)
+                ->title()
+                .startsWith(QStringLiteral("B-H curve of 96%Fe 4%Si")));
+    // The permeability columns need no calculation.
+    for (int k = 0; k < 10; ++k)
+        QVERIFY(series(g, GraphsWindow::PermeabilityTab, QStringLiteral("column%1").arg(k)));
+}
+
+void TestGraphs::sweepOfMenuExample() {
+    Calculator c;
+    GraphsWindow g(c.history, c.selection());
+    c.calculate();
+    QCOMPARE(fixture::messages(c.w), QStringList());
+    g.refresh();
+    QVERIFY(!g.hintShown(GraphsWindow::SweepTab));
+
+    QXYSeries* sweep = series(g, GraphsWindow::SweepTab, QStringLiteral("sweep"));
+    QVERIFY(sweep);
+    const QList<QPointF> points = sweep->points();
+    QCOMPARE(points.size(), 2000);
+    COMPARE_NEAR(points.first().x(), 0.016, 1e-12);
+    COMPARE_NEAR(points.last().x(), 4.014, 1e-9);
+
+    QXYSeries* best = series(g, GraphsWindow::SweepTab, QStringLiteral("sweepBest"));
+    QVERIFY(best);
+    QCOMPARE(best->count(), 1);
+    const QPointF mark = best->at(0);
+    // The mark is the first largest inductance of the series...
+    const auto top = std::max_element(points.cbegin(), points.cend(),
+                                      [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    QCOMPARE(mark, *top);
+    // ...and the result the calculator shows, rounded as it shows it.
+    QCOMPARE(fixture::q(ToText(RoundDecimals(mark.x(), 4))),
+             fixture::q(c.w.caption(Label::Label17)));
+    QCOMPARE(fixture::q(ToText(RoundDecimals(mark.y(), 8))),
+             fixture::q(c.w.caption(Label::Label46)));
+    QCOMPARE(c.w.caption(Label::Label17), std::string("0,266"));
+    QCOMPARE(c.w.caption(Label::Label46), std::string("1,92361172"));
+    QCOMPARE(markLabel(g, GraphsWindow::SweepTab, QStringLiteral("sweepBest")),
+             QStringLiteral("1,92361172 H at 0,266 mm"));
+}
+
+void TestGraphs::logarithmicInductanceAxis() {
+    Calculator c;
+    c.calculate();
+    GraphsWindow g(c.history, c.selection());
+    auto* toggle = g.findChild<QCheckBox*>(QStringLiteral("logInductance"));
+    QVERIFY(toggle);
+    QVERIFY(!toggle->isChecked());
+
+    for (bool logarithmic : {true, false}) {
+        toggle->setChecked(logarithmic);
+        QXYSeries* sweep = series(g, GraphsWindow::SweepTab, QStringLiteral("sweep"));
+        QVERIFY(sweep);
+        QCOMPARE(sweep->count(), 2000);
+        QVERIFY(series(g, GraphsWindow::SweepTab, QStringLiteral("sweepBest")));
+        const auto axes = sweep->attachedAxes();
+        QAbstractAxis* y = nullptr;
+        for (QAbstractAxis* a : axes)
+            if (a->orientation() == Qt::Vertical)
+                y = a;
+        QVERIFY(y);
+        double lo, hi;
+        if (logarithmic) {
+            auto* axis = qobject_cast<QLogValueAxis*>(y);
+            QVERIFY2(axis, "the inductance axis is not logarithmic");
+            lo = axis->min();
+            hi = axis->max();
+        } else {
+            auto* axis = qobject_cast<QValueAxis*>(y);
+            QVERIFY2(axis, "the inductance axis is not linear");
+            lo = axis->min();
+            hi = axis->max();
+        }
+        // Every pass lies inside the axis.
+        for (const QPointF& p : sweep->points())
+            QVERIFY2(lo <= p.y() && p.y() <= hi, qPrintable(QString::number(p.y())));
+    }
+}
+
+void TestGraphs::operatingPoint_data() {
+    QTest::addColumn<int>("material");
+    QTest::addColumn<QString>("gap");
+    QTest::addColumn<int>("law"); // the law the selection rule takes
+    QTest::addColumn<double>("Homax");
+    QTest::addColumn<double>("B");
+    QTest::addColumn<double>("Bo");
+    QTest::newRow("grain-oriented iron, 0.5 mm, on L1")
+        << 2 << "0,5" << 1 << 15.6948 << 0.714115 << 0.72072;
+    QTest::newRow("cast steel, 0.5 mm, on L1") << 1 << "0,5" << 1 << 170.560 << 0.648941 << 0.72072;
+    QTest::newRow("96%Fe 4%Si, 0.5 mm, on L2") << 0 << "0,5" << 2 << 178.685 << 0.645522 << 0.72072;
+    QTest::newRow("grain-oriented iron, 0.1 mm, on L4")
+        << 2 << "0,1" << 4 << 872.713 << 1.76724 << 3.6036;
+}
+
+void TestGraphs::operatingPoint() {
+    QFETCH(int, material);
+    QFETCH(QString, gap);
+    QFETCH(int, law);
+    QFETCH(double, Homax);
+    QFETCH(double, B);
+    QFETCH(double, Bo);
+    Calculator c;
+    GraphsWindow g(c.history, c.selection());
+    QVERIFY(g.hintShown(GraphsWindow::OperatingPointTab));
+    c.withDc(material, gap.toStdString());
+    QCOMPARE(fixture::messages(c.w), QStringList());
+    g.refresh();
+    QVERIFY(!g.hintShown(GraphsWindow::OperatingPointTab));
+
+    QXYSeries* point = series(g, GraphsWindow::OperatingPointTab, QStringLiteral("operatingPoint"));
+    QVERIFY(point);
+    QCOMPARE(point->count(), 1);
+    COMPARE_NEAR(point->at(0).x(), Homax, Homax * 1e-5);
+    COMPARE_NEAR(point->at(0).y(), B, B * 1e-5);
+
+    // The point sits on the drawn law that the selection rule took.
+    QXYSeries* curve = series(g, GraphsWindow::OperatingPointTab, QStringLiteral("L%1").arg(law));
+    QVERIFY(curve);
+    COMPARE_NEAR(curveAt(curve->points(), point->at(0).x()), point->at(0).y(), 2e-3);
+
+    // The load line runs from Bo at the low end of the H axis down to 0 at Ho.
+    QXYSeries* load = series(g, GraphsWindow::OperatingPointTab, QStringLiteral("loadLine"));
+    QVERIFY(load);
+    const QList<QPointF> line = load->points();
+    COMPARE_NEAR(line.first().x(), kHFrom, 0);
+    COMPARE_NEAR(line.first().y(), Bo, Bo * 1e-6);
+    COMPARE_NEAR(line.last().x(), 1712.575, 1e-3);
+    COMPARE_NEAR(line.last().y(), 0, 0);
+    // ...and crosses the curve at the point.
+    COMPARE_NEAR(curveAt(line, point->at(0).x()), point->at(0).y(), 2e-3);
+    QCOMPARE(markLabel(g, GraphsWindow::OperatingPointTab, QStringLiteral("operatingPoint")),
+             QStringLiteral("Homax = %1 A/m, B = %2 Wb/m^2")
+                 .arg(shortNumber(point->at(0).x()), shortNumber(point->at(0).y())));
+}
+
+void TestGraphs::sweepMarksOperatingPointOfBestGap() {
+    Calculator c;
+    c.calculate();
+    GraphsWindow g(c.history, c.selection());
+    QXYSeries* point = series(g, GraphsWindow::OperatingPointTab, QStringLiteral("operatingPoint"));
+    QVERIFY(point);
+    // The shown Homax and B of the best gap (0.266 mm), rounded as the labels round them.
+    QCOMPARE(fixture::q(ToText(RoundDecimals(point->at(0).x(), 8))),
+             fixture::q(c.w.caption(Label::Label31)));
+    QCOMPARE(fixture::q(ToText(RoundDecimals(point->at(0).y(), 4))),
+             fixture::q(c.w.caption(Label::Label41)));
+    QCOMPARE(c.w.caption(Label::Label31), std::string("30,19408097"));
+    QXYSeries* uv = series(g, GraphsWindow::PermeabilityTab, QStringLiteral("permeabilityPoint"));
+    QVERIFY(uv);
+    QCOMPARE(fixture::q(ToText(RoundDecimals(uv->at(0).y(), 4))),
+             fixture::q(c.w.caption(Label::Label43)));
+}
+
+void TestGraphs::curveStaysWithTheCalculatedMaterial() {
+    Calculator c;
+    c.withDc(1, "0,5");
+    GraphsWindow g(c.history, c.selection());
+    const Drawn before = drawn(g, GraphsWindow::OperatingPointTab);
+    QVERIFY(before.title.startsWith(QStringLiteral("B-H curve of Cast steel")));
+    QCOMPARE(series(g, GraphsWindow::OperatingPointTab, QStringLiteral("L1"))->name(),
+             QStringLiteral("L1 = 0,004 × H − 0,0333"));
+    // Choosing another material without calculating keeps the point on its own curve.
+    c.selected = 2;
+    g.refresh();
+    QCOMPARE(drawn(g, GraphsWindow::OperatingPointTab), before);
+}
+
+void TestGraphs::permeabilityPoint_data() {
+    QTest::addColumn<QString>("gap");
+    QTest::addColumn<QString>("dc");
+    QTest::addColumn<double>("Homax");
+    QTest::addColumn<double>("uv");
+    QTest::newRow("with DC, grain-oriented iron 0.5 mm") << "0,5"
+                                                         << "0,26" << 15.6948 << 801.493;
+    // Without DC the curve is the zero-DC column itself.
+    QTest::newRow("without DC") << "0,5"
+                                << "0" << 0.0 << 876.809;
+}
+
+void TestGraphs::permeabilityPoint() {
+    QFETCH(QString, gap);
+    QFETCH(QString, dc);
+    QFETCH(double, Homax);
+    QFETCH(double, uv);
+    Calculator c;
+    c.w.setText(Box::Text6, dc.toStdString());
+    c.withDc(2, gap.toStdString());
+    QCOMPARE(fixture::messages(c.w), QStringList());
+    GraphsWindow g(c.history, c.selection());
+    QVERIFY(!g.hintShown(GraphsWindow::PermeabilityTab));
+
+    QXYSeries* point =
+        series(g, GraphsWindow::PermeabilityTab, QStringLiteral("permeabilityPoint"));
+    QVERIFY(point);
+    COMPARE_NEAR(point->at(0).x(), 0.00082097, 1e-8);
+    COMPARE_NEAR(point->at(0).y(), uv, 1e-3);
+    QVERIFY(markLabel(g, GraphsWindow::PermeabilityTab, QStringLiteral("permeabilityPoint"))
+                .endsWith(QStringLiteral("uv = ") + shortNumber(point->at(0).y())));
+
+    QXYSeries* curve = series(g, GraphsWindow::PermeabilityTab, QStringLiteral("interpolated"));
+    QVERIFY(curve);
+    COMPARE_NEAR(curveAt(curve->points(), point->at(0).x()), uv, uv * 1e-3);
+    if (Homax == 0)
+        QCOMPARE(curve->points(),
+                 series(g, GraphsWindow::PermeabilityTab, QStringLiteral("column0"))->points());
+    else
+        QVERIFY(curve->name().contains(shortNumber(c.history.permeability->Homax)));
+}
+
+void TestGraphs::refusedCalculationLeavesGraphs_data() {
+    QTest::addColumn<fixture::BoxTexts>("change");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sweep input refused")
+        << fixture::BoxTexts{{Box::Text1, ""}} << "Enter length in cm!";
+    QTest::newRow("calculation with DC refused")
+        << fixture::BoxTexts{{Box::Text7, "0,5"}, {Box::Text5, "0"}} << "Enter correct frequency!";
+    QTest::newRow("no mode for the filled boxes")
+        << fixture::BoxTexts{{Box::Text3, ""}} << QString();
+    QTest::newRow("stopped by the permeability graph")
+        << fixture::BoxTexts{{Box::Text7, "0,016"}, {Box::Text6, "2"}} << "Homax overflow!";
+}
+
+void TestGraphs::refusedCalculationLeavesGraphs() {
+    QFETCH(fixture::BoxTexts, change);
+    QFETCH(QString, message);
+    Calculator c;
+    c.calculate();      // the sweep
+    c.withDc(2, "0,5"); // an operating point
+    c.w.setText(Box::Text7, "");
+    GraphsWindow g(c.history, c.selection());
+    const std::vector<Drawn> before = drawnTabs(g);
+    QCOMPARE(before[GraphsWindow::SweepTab].points.size(), 2u); // series and mark
+
+    for (const auto& [box, text] : change)
+        c.w.setText(box, text);
+    c.selected = 0; // a new choice of material alone does not move a calculated point
+    c.calculate();
+    QCOMPARE(c.w.messages.size(), 1u);
+    if (!message.isEmpty())
+        QCOMPARE(fixture::q(c.w.messages.front()), message);
+    g.refresh();
+    QVERIFY(drawnTabs(g) == before);
+}
+
+void TestGraphs::newCalculationIsFollowed() {
+    Calculator c;
+    c.calculate();
+    GraphsWindow g(c.history, c.selection());
+    const Drawn sweep = drawn(g, GraphsWindow::SweepTab);
+    const QPointF best =
+        series(g, GraphsWindow::OperatingPointTab, QStringLiteral("operatingPoint"))->at(0);
+    c.withDc(2, "0,5");
+    g.refresh();
+    // The sweep stays the last sweep; the operating point is the new one.
+    QCOMPARE(drawn(g, GraphsWindow::SweepTab), sweep);
+    const QPointF now =
+        series(g, GraphsWindow::OperatingPointTab, QStringLiteral("operatingPoint"))->at(0);
+    QVERIFY(now != best);
+    COMPARE_NEAR(now.x(), 15.6948, 1e-3);
+}
+
+void TestGraphs::saveWritesReadableFiles_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("label"); // a text the saved graph shows
+    QTest::newRow("sweep as PNG") << int(GraphsWindow::SweepTab) << "sweep.png" << QString();
+    QTest::newRow("sweep as SVG") << int(GraphsWindow::SweepTab) << "sweep.svg"
+                                  << "1,92361172 H at 0,266 mm";
+    QTest::newRow("operating point as PNG")
+        << int(GraphsWindow::OperatingPointTab) << "op.PNG" << QString();
+    QTest::newRow("operating point as SVG, upper-case suffix")
+        << int(GraphsWindow::OperatingPointTab) << "op.SVG"
+        << "B-H curve of Grain-oriented iron";
+    QTest::newRow("permeability as PNG")
+        << int(GraphsWindow::PermeabilityTab) << "uv.png" << QString();
+    QTest::newRow("permeability as SVG") << int(GraphsWindow::PermeabilityTab) << "uv.svg"
+                                         << "H = 12800 A/m";
+}
+
+void TestGraphs::saveWritesReadableFiles() {
+    QFETCH(int, tab);
+    QFETCH(QString, file);
+    QFETCH(QString, label);
+    Calculator c;
+    c.calculate();
+    GraphsWindow g(c.history, c.selection());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(file);
+    QVERIFY(g.saveTab(tab, path));
+
+    if (file.endsWith(QLatin1String("svg"), Qt::CaseInsensitive)) {
+        QSvgRenderer svg(path);
+        QVERIFY(svg.isValid());
+        QCOMPARE(svg.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(GraphsWindow::kSaveSize)));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY2(text.contains(label), qPrintable(label));
+        return;
+    }
+    QImage image(path, "PNG");
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), GraphsWindow::kSaveSize);
+    // The marked point is drawn, so the chart was laid out before it was painted.
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(200, 30, 30))
+                ++marked;
+    QVERIFY2(marked > 20, qPrintable(QString::number(marked)));
+}
+
+void TestGraphs::saveFailsOnUnwritablePath() {
+    Calculator c;
+    GraphsWindow g(c.history, c.selection());
+    QTemporaryDir dir;
+    for (const char* file : {"missing/graph.png", "missing/graph.svg"})
+        QVERIFY2(!g.saveTab(GraphsWindow::PermeabilityTab, dir.filePath(QLatin1String(file))),
+                 file);
+    QVERIFY(!g.saveTab(GraphsWindow::kTabCount, dir.filePath(QStringLiteral("graph.png"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("graph.png"))));
+}
+
+void TestGraphs::bhCurveSegments_data() {
+    QTest::addColumn<int>("material");
+    QTest::newRow("96%Fe 4%Si") << 0;
+    QTest::newRow("cast steel") << 1;
+    QTest::newRow("grain-oriented iron") << 2;
+}
+
+void TestGraphs::bhCurveSegments() {
+    QFETCH(int, material);
+    const CoreMaterial& m = *materialForIndex(material);
+    const auto segments = bhCurve(m);
+    const double bounds[5] = {kHFrom, m.thresholds[0], m.thresholds[1], m.thresholds[2], kHTo};
+    for (int k = 0; k < 4; ++k) {
+        const QList<QPointF>& points = segments[k].points;
+        QVERIFY(points.size() > 10);
+        // Each law from the threshold that takes it to the next, the ends exactly.
+        COMPARE_EXACT(points.first().x(), bounds[k]);
+        COMPARE_EXACT(points.last().x(), bounds[k + 1]);
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            if (i > 0)
+                QVERIFY(points[i].x() > points[i - 1].x());
+            COMPARE_EXACT(points[i].y(), m.laws[k](points[i].x()));
+        }
+    }
+}
+
+void TestGraphs::loadLineEnds_data() {
+    QTest::addColumn<double>("Bo");
+    QTest::addColumn<double>("Ho");
+    QTest::addColumn<QPointF>("last");
+    QTest::newRow("Ho inside the bracket ends at B = 0")
+        << 0.72072 << 1712.575 << QPointF(1712.575, 0);
+    // The extreme DC of 1000 A: the line leaves the H axis before it reaches zero.
+    QTest::newRow("Ho beyond the bracket ends at its high end")
+        << 1260.0 << 1e7 << QPointF(kHTo, 1260.0 - 1260.0 * (kHTo / 1e7));
+    QTest::newRow("vanishing DC") << 8.6625e-8 << 6.5868e-6 << QPointF();
+}
+
+void TestGraphs::loadLineEnds() {
+    QFETCH(double, Bo);
+    QFETCH(double, Ho);
+    QFETCH(QPointF, last);
+    const QList<QPointF> line = loadLine(Bo, Ho);
+    if (last.isNull()) {
+        // Ho below the bracket: nothing of the line is inside the H axis.
+        QVERIFY(line.isEmpty());
+        return;
+    }
+    QVERIFY(line.size() > 100);
+    COMPARE_EXACT(line.first().x(), kHFrom);
+    COMPARE_EXACT(line.last().x(), last.x());
+    COMPARE_EXACT(line.last().y(), last.y());
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        QVERIFY(line[i].x() > line[i - 1].x());
+        QVERIFY(line[i].y() < line[i - 1].y());
+    }
+    // The last step to zero is short on a logarithmic axis, so the drop is drawn, not skipped.
+    if (last.y() == 0)
+        QVERIFY(line[line.size() - 2].x() > line.last().x() * 0.999);
+}
+
+void TestGraphs::uvColumnsKeepRangeSteps() {
+    const auto columns = uvColumnCurves();
+    const QList<QPointF>& zeroDc = columns[0];
+    COMPARE_EXACT(zeroDc.first().x(), kBmaxFrom);
+    COMPARE_EXACT(zeroDc.last().x(), kBmaxTo);
+    // At Bmax = 0.1 the zero-DC curve steps from about 5477.5 up to about 6378.6.
+    const auto at =
+        std::find_if(zeroDc.cbegin(), zeroDc.cend(), [](QPointF p) { return p.x() == 0.1; });
+    QVERIFY(at != zeroDc.cend() && at != zeroDc.cbegin());
+    COMPARE_NEAR(at->y(), 6378.57, 0.05);
+    COMPARE_NEAR((at - 1)->y(), 5477.5, 0.5);
+    COMPARE_EXACT((at - 1)->x(), std::nextafter(0.1, 0.0));
+    // The constant columns.
+    for (const QPointF& p : columns[8])
+        COMPARE_EXACT(p.y(), 60);
+    for (const QPointF& p : columns[9])
+        COMPARE_EXACT(p.y(), 35);
+}
+
+QTEST_MAIN(TestGraphs)
+#include "tst_graphs.moc"
