@@ -1,1 +1,2 @@
 ruvozuri_add_test(tst_with_dc SOURCES tst_with_dc.cpp)
+ruvozuri_add_test(tst_inductance_airgap SOURCES tst_inductance_airgap.cpp)

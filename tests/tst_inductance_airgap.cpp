@@ -1,0 +1,309 @@
+// The air-gap sweep: the largest inductance from the turns alone, and its progress display.
+
+#include "fields_fixture.h"
+#include "progress_recorder.h"
+
+#include "calc/modes.h"
+
+#include <QTest>
+
+using namespace ruvozuri;
+using fixture::BoxTexts;
+
+namespace {
+
+// The menu example: turns given, gap and inductance empty.
+const BoxTexts kExample = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text3, "1100"},
+                           {Box::Text4, "0,25"}, {Box::Text5, "100"},   {Box::Text6, "0,26"}};
+
+// The result labels in the order the sweep fills them, the gap and the inductance last.
+const Label kShown[] = {Label::Label21, Label::Label31, Label::Label37, Label::Label41,
+                        Label::Label34, Label::Label43, Label::Label17, Label::Label46};
+
+QStringList shown(const MemoryFields& w) {
+    QStringList list;
+    for (Label label : kShown)
+        list << fixture::q(w.caption(label));
+    return list;
+}
+
+const QStringList kStart = {"Min 1", "Max 2001", "Visible 1", "Value 1", "Command3 Processing"};
+const QStringList kEnd = {"Visible 0", "Command3 Calculate"};
+
+} // namespace
+
+class TestInductanceAirGap : public QObject {
+    Q_OBJECT
+
+private slots:
+    void knownResults_data();
+    void knownResults();
+    void sweepsTwoThousandGapsByAddition();
+    void zeroDcSweptAsVanishingCurrent();
+    void progressProtocol();
+    void refusedInputs_data();
+    void refusedInputs();
+    void acceptedInputs_data();
+    void acceptedInputs();
+    void rangeStopInsideTheSweep_data();
+    void rangeStopInsideTheSweep();
+};
+
+void TestInductanceAirGap::knownResults_data() {
+    QTest::addColumn<int>("list");
+    QTest::addColumn<BoxTexts>("changes");
+    QTest::addColumn<QStringList>("labels"); // Ho, Homax, Bmax, B, Flow, uv, air gap, L
+
+    QTest::newRow("grain-oriented: 0,266 mm")
+        << 2 << BoxTexts{} << QStringList{"1712,5749",  "30,19408097", "0,00082097", "1,3309",
+                                          "0,00051188", "731,9155",    "0,266",      "1,92361172"};
+    QTest::newRow("cast steel: 0,238 mm")
+        << 1 << BoxTexts{} << QStringList{"1712,5749",  "406,00631283", "0,00082097", "1,1552",
+                                          "0,00051188", "267,4172",     "0,238",      "1,10214102"};
+    QTest::newRow("96Fe: 0,268 mm")
+        << 0 << BoxTexts{} << QStringList{"1712,5749",  "459,11154985", "0,00082097", "0,9842",
+                                          "0,00051188", "255,2071",     "0,268",      "1,03059245"};
+    QTest::newRow("small DC: the pass with 0,048 mm")
+        << 2 << BoxTexts{{Box::Text6, "0,05"}}
+        << QStringList{"329,3413",   "28,94229103", "0,00082097", "1,3169",
+                       "0,00051188", "737,9225",    "0,048",      "3,46536605"};
+    QTest::newRow("no DC: falls from the first gap on")
+        << 2 << BoxTexts{{Box::Text6, "0"}}
+        << QStringList{"0",          "0,00010036", "0,00082097", "0",
+                       "0,00051188", "876,8082",   "0,016",      "4,60414526"};
+    QTest::newRow("large DC on a long core: grows up to the last gap")
+        << 2 << BoxTexts{{Box::Text1, "100"}, {Box::Text6, "6"}}
+        << QStringList{"6600",       "948,92820026", "0,00082097", "1,7739",
+                       "0,00051188", "165,512",      "4,014",      "0,09453079"};
+    QTest::newRow("no gap beats 0,0001 H")
+        << 2 << BoxTexts{{Box::Text3, "1"}, {Box::Text4, "0,0001"}}
+        << QStringList{"0", "0", "0", "0", "0", "0", "0", "0,0001"};
+}
+
+void TestInductanceAirGap::knownResults() {
+    QFETCH(int, list);
+    QFETCH(BoxTexts, changes);
+    QFETCH(QStringList, labels);
+
+    const BoxTexts boxes = fixture::with(kExample, changes);
+    MemoryFields w = fixture::window(boxes);
+    w.list = list;
+    // Left over from an earlier calculation: the sweep empties them.
+    w.setText(Box::Text7, "0,5");
+    w.setText(Box::Text9, "1");
+    w.setCaption(Label::Label29, "944");
+    DesignState s;
+    Inductance_AirGap(s, w);
+
+    QCOMPARE(fixture::messages(w), QStringList());
+    QCOMPARE(shown(w), labels);
+    QCOMPARE(w.text(Box::Text7), std::string());
+    QCOMPARE(w.text(Box::Text9), std::string());
+    QCOMPARE(w.caption(Label::Label29), std::string());
+    for (const auto& [box, text] : boxes)
+        QCOMPARE(w.text(box), text);
+    QCOMPARE(w.barVisible, false);
+    QCOMPARE(w.command3, std::string("Calculate"));
+}
+
+void TestInductanceAirGap::sweepsTwoThousandGapsByAddition() {
+    MemoryFields w = fixture::window(kExample);
+    DesignState s = fixture::markedState();
+    const DesignState before = s;
+    CalcHistory history;
+    Inductance_AirGap(s, w, &history);
+    QCOMPARE(fixture::messages(w), QStringList());
+
+    QCOMPARE(history.sweep.size(), std::size_t(2000));
+    // The start value 0.014 is never evaluated; each gap is the previous one plus 0.002 as
+    // the sum rounds it, so the last lands near, not on, 4.014.
+    COMPARE_EXACT(history.sweep.front().AirGap, 0.014 + 0.002);
+    for (std::size_t i = 1; i < history.sweep.size(); ++i)
+        QVERIFY2(history.sweep[i].AirGap == history.sweep[i - 1].AirGap + 0.002,
+                 qPrintable(QString::number(i)));
+    COMPARE_NEAR(history.sweep.back().AirGap, 4.014, 1e-9);
+
+    // The best pass is the 126th, at 0.266 mm.
+    QCOMPARE(history.sweepBest, 125);
+    COMPARE_NEAR(history.sweep[125].AirGap, 0.266, 1e-12);
+    for (const SweepPoint& p : history.sweep)
+        QVERIFY(p.L <= history.sweep[125].L);
+    QCOMPARE(history.calculations, 1);
+    QVERIFY(history.operatingPoint);
+    COMPARE_EXACT(history.operatingPoint->Homax, history.sweep[125].Homax);
+
+    // The design state holds the last pass, unrounded; Lbest the best as it stood before it.
+    COMPARE_EXACT(s.AirGap, history.sweep.back().AirGap);
+    COMPARE_EXACT(s.L, history.sweep.back().L);
+    COMPARE_EXACT(s.Homax, history.sweep.back().Homax);
+    COMPARE_EXACT(s.Lbest, history.sweep[125].L);
+    COMPARE_NEAR(s.Lbest, 1.92361172, 5e-9);
+    COMPARE_EXACT(s.Idc, 0.26);
+    COMPARE_EXACT(s.Turns, 1100);
+    QVERIFY(s.Ho != before.Ho && s.Bo != before.Bo && s.PermFactor != before.PermFactor);
+}
+
+// Without DC the load line needs a current: 1e-9 A, while the box keeps its 0.
+void TestInductanceAirGap::zeroDcSweptAsVanishingCurrent() {
+    MemoryFields zero = fixture::window(fixture::with(kExample, {{Box::Text6, "0"}}));
+    DesignState zeroState;
+    Inductance_AirGap(zeroState, zero);
+    MemoryFields tiny = fixture::window(fixture::with(kExample, {{Box::Text6, "0,000000001"}}));
+    DesignState tinyState;
+    Inductance_AirGap(tinyState, tiny);
+
+    QCOMPARE(fixture::messages(zero), QStringList());
+    COMPARE_EXACT(zeroState.Idc, 1e-9);
+    QCOMPARE(shown(zero), shown(tiny));
+    QVERIFY(fixture::sameState(zeroState, tinyState));
+    QCOMPARE(zero.text(Box::Text6), std::string("0"));
+}
+
+void TestInductanceAirGap::progressProtocol() {
+    fixture::ProgressRecorder w;
+    fixture::fill(w, kExample);
+    DesignState s;
+    Inductance_AirGap(s, w);
+
+    QStringList expected = kStart;
+    // One step at the start of every pass, the last reaching the maximum.
+    for (int value = 2; value <= 2001; ++value)
+        expected << QStringLiteral("Value %1").arg(value);
+    expected << "Label21 1712,5749"
+             << "Label31 30,19408097"
+             << "Label37 0,00082097"
+             << "Text9 "
+             << "Text7 "
+             << "Label29 "
+             << "Label41 1,3309"
+             << "Label34 0,00051188"
+             << "Label43 731,9155"
+             << "Label17 0,266"
+             << "Label46 1,92361172";
+    expected << kEnd;
+    QCOMPARE(w.events, expected);
+}
+
+// The sweep's own checks: a DC of 0 passes, a negative one is refused without an
+// exclamation mark; a refusal puts the caption back and touches nothing else.
+void TestInductanceAirGap::refusedInputs_data() {
+    QTest::addColumn<BoxTexts>("changes");
+    QTest::addColumn<QString>("message");
+
+    const auto row = [](const char* name, BoxTexts changes, const char* message) {
+        QTest::newRow(name) << changes << QString::fromUtf8(message);
+    };
+    row("no line of force", {{Box::Text1, ""}}, "Enter length in cm!");
+    row("zero line of force", {{Box::Text1, "0"}}, "Enter realistic length data!");
+    row("line of force above 1000", {{Box::Text1, "1000,001"}},
+        "I have never seen that size of a core! Put a shorter line of force.");
+    row("no core area", {{Box::Text2, ""}}, "Enter core area in cm^2!");
+    row("negative core area", {{Box::Text2, "-1"}}, "Enter realistic area data!");
+    row("core area above 2500", {{Box::Text2, "2500,01"}},
+        "I have never seen that size of a core! Put a smaller area.");
+    row("no turns", {{Box::Text3, ""}}, "Enter number of turns!");
+    row("zero turns", {{Box::Text3, "0"}}, "Don't enter stupid data!");
+    row("turns above 1000000", {{Box::Text3, "1000000,5"}}, "Too many turns. Put a smaller value.");
+    row("no voltage", {{Box::Text4, ""}}, "Enter AC voltage!");
+    row("zero voltage", {{Box::Text4, "0"}}, "Enter correct voltage!");
+    row("voltage above 100", {{Box::Text4, "100,1"}},
+        "You can't have such a high AC voltage over the choke.");
+    row("no frequency", {{Box::Text5, ""}}, "Enter frequency!");
+    row("zero frequency", {{Box::Text5, "0"}}, "Enter correct frequency!");
+    row("frequency above 100000", {{Box::Text5, "100001"}},
+        "I don't think the frequency is that high!");
+    row("no DC", {{Box::Text6, ""}}, "Enter direct current!");
+    row("negative DC", {{Box::Text6, "-0,01"}}, "Enter correct DC");
+    row("DC above 1000", {{Box::Text6, "1000,1"}},
+        "Are you gonna build a nuclear power plant? Lower the current.");
+    row("first failure in table order", {{Box::Text2, ""}, {Box::Text6, "-1"}},
+        "Enter core area in cm^2!");
+}
+
+void TestInductanceAirGap::refusedInputs() {
+    QFETCH(BoxTexts, changes);
+    QFETCH(QString, message);
+
+    fixture::ProgressRecorder w;
+    fixture::fill(w, fixture::with(kExample, changes));
+    w.MemoryFields::setCaption(Label::Label46, "1,92361172");
+    const fixture::Snapshot before = fixture::snapshot(w);
+    DesignState s = fixture::markedState();
+    CalcHistory history;
+    Inductance_AirGap(s, w, &history);
+
+    // The message first, then the caption reset; the bar is never shown.
+    QCOMPARE(w.events, (QStringList{QStringLiteral("Message ") + message, "Command3 Calculate"}));
+    QVERIFY(fixture::snapshot(w) == before);
+    QVERIFY(fixture::sameState(s, fixture::markedState()));
+    QCOMPARE(history.calculations, 0);
+    QVERIFY(history.sweep.empty());
+}
+
+// Upper limits pass at their value; the gap and inductance boxes are not read.
+void TestInductanceAirGap::acceptedInputs_data() {
+    QTest::addColumn<BoxTexts>("changes");
+    QTest::newRow("line of force 1000") << BoxTexts{{Box::Text1, "1000"}};
+    QTest::newRow("core area 2500") << BoxTexts{{Box::Text2, "2500"}};
+    QTest::newRow("1000000 turns") << BoxTexts{{Box::Text3, "1000000"}, {Box::Text6, "0"}};
+    QTest::newRow("100 V") << BoxTexts{{Box::Text4, "100"}};
+    QTest::newRow("100000 Hz") << BoxTexts{{Box::Text5, "100000"}};
+    QTest::newRow("1000 A") << BoxTexts{
+        {Box::Text6, "1000"}, {Box::Text3, "1"}, {Box::Text1, "1000"}, {Box::Text4, "0,001"}};
+    QTest::newRow("gap and inductance boxes not read")
+        << BoxTexts{{Box::Text7, "-5"}, {Box::Text9, "not a number"}};
+}
+
+void TestInductanceAirGap::acceptedInputs() {
+    QFETCH(BoxTexts, changes);
+    MemoryFields w = fixture::window(fixture::with(kExample, changes));
+    DesignState s;
+    Inductance_AirGap(s, w);
+    QCOMPARE(fixture::messages(w), QStringList());
+    QVERIFY(!w.caption(Label::Label46).empty());
+    QVERIFY(!w.caption(Label::Label17).empty());
+}
+
+// A value beyond the range of the curves stops the sweep: its message, then the end of the
+// progress display, and no box, label or design value changed.
+void TestInductanceAirGap::rangeStopInsideTheSweep_data() {
+    QTest::addColumn<BoxTexts>("changes");
+    QTest::addColumn<QString>("message");
+    // About 13000 A/m in the iron at the first gap, 0.016 mm.
+    QTest::newRow("Homax overflow")
+        << BoxTexts{{Box::Text6, "2"}} << QStringLiteral("Homax overflow!");
+    // Bmax does not depend on the gap: the first pass already stops.
+    QTest::newRow("Bmax overflow")
+        << BoxTexts{{Box::Text3, "10"}, {Box::Text4, "100"}} << QStringLiteral("Bmax owerflow!");
+}
+
+void TestInductanceAirGap::rangeStopInsideTheSweep() {
+    QFETCH(BoxTexts, changes);
+    QFETCH(QString, message);
+
+    fixture::ProgressRecorder w;
+    fixture::fill(w, fixture::with(kExample, changes));
+    w.MemoryFields::setCaption(Label::Label17, "0,266");
+    w.MemoryFields::setCaption(Label::Label46, "1,92361172");
+    const fixture::Snapshot before = fixture::snapshot(w);
+    DesignState s = fixture::markedState();
+    CalcHistory history;
+    Inductance_AirGap(s, w, &history);
+
+    QStringList expected = kStart;
+    expected << "Value 2" << QStringLiteral("Message ") + message << kEnd;
+    QCOMPARE(w.events, expected);
+    // Only the bar's value, left where the sweep stopped, differs.
+    fixture::Snapshot after = fixture::snapshot(w);
+    QCOMPARE(after.barValue, 2.0f);
+    QCOMPARE(after.barVisible, false);
+    QCOMPARE(after.command3, std::string("Calculate"));
+    QVERIFY(after.boxes == before.boxes);
+    QVERIFY(after.labels == before.labels);
+    QVERIFY(fixture::sameState(s, fixture::markedState()));
+    QCOMPARE(history.calculations, 0);
+    QVERIFY(history.sweep.empty());
+}
+
+QTEST_APPLESS_MAIN(TestInductanceAirGap)
+#include "tst_inductance_airgap.moc"
