@@ -231,8 +231,14 @@ void TestTurnsWithoutDc::designValues() {
     MemoryFields w = fixture::window(kFirst);
     const DesignState before = fixture::markedState();
     DesignState state = before;
-    TurnsWithout_DC(state, w);
+    CalcHistory history;
+    TurnsWithout_DC(state, w, &history);
     QCOMPARE(fixture::messages(w), QStringList());
+    QCOMPARE(history.calculations, 1);
+    QVERIFY(history.permeability.has_value());
+    QVERIFY(!history.permeability->withDc);
+    COMPARE_NEAR(history.permeability->Bmax, 0.00210784, 5e-9);
+    COMPARE_NEAR(history.permeability->uv, 1158.7062, 5e-5);
 
     COMPARE_EXACT(state.Turns, 428.4);
     COMPARE_EXACT(state.Bmax, 0.00210784);
@@ -346,6 +352,10 @@ void TestTurnsWithoutDc::refusals_data() {
     QTest::newRow("more than 100000 turns needed")
         << example("16,7", "6,235", "0,25", "100", "30", "1000")
         << "The wanted inductance needs more than 100000 turns!";
+    // 1,19 turns, where the failed search ends, would put some 600 Wb/m^2 into this core.
+    QTest::newRow("more than 100000 turns is told before the induction")
+        << example("1000", "6,235", "100", "50", "30", "1000")
+        << "The wanted inductance needs more than 100000 turns!";
 }
 
 void TestTurnsWithoutDc::refusals() {
@@ -359,11 +369,15 @@ void TestTurnsWithoutDc::refusals() {
     const DesignState marked = fixture::markedState();
     DesignState state = marked;
 
-    TurnsWithout_DC(state, w);
+    CalcHistory history;
+    TurnsWithout_DC(state, w, &history);
 
     QCOMPARE(fixture::messages(w), QStringList{message});
     QVERIFY(fixture::snapshot(w) == before);
     QVERIFY(fixture::sameState(state, marked));
+    // Nor does it leave anything for the graphs.
+    QCOMPARE(history.calculations, 0);
+    QVERIFY(!history.permeability.has_value());
 }
 
 QTEST_APPLESS_MAIN(TestTurnsWithoutDc)

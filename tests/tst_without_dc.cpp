@@ -131,8 +131,16 @@ void TestWithoutDc::designValues() {
     MemoryFields w = fixture::window(fixture::with(kSample, {{Box::Text7, "0,5"}}));
     const DesignState before = fixture::markedState();
     DesignState state = before;
-    Without_DC(state, w);
+    CalcHistory history;
+    Without_DC(state, w, &history);
     QCOMPARE(fixture::messages(w), QStringList());
+    // The graphs get the point of the zero-DC curve before rounding.
+    QCOMPARE(history.calculations, 1);
+    QVERIFY(history.permeability.has_value());
+    QVERIFY(!history.permeability->withDc);
+    COMPARE_NEAR(history.permeability->Bmax, 0.000820971149760, 1e-15);
+    COMPARE_NEAR(history.permeability->uv, 876.808723, 1e-6);
+    COMPARE_EXACT(history.permeability->Homax, 0);
 
     // The loaded inputs.
     COMPARE_EXACT(state.LineOfForce, 16.7);
@@ -318,11 +326,15 @@ void TestWithoutDc::refusals() {
     const DesignState marked = fixture::markedState();
     DesignState state = marked;
 
-    Without_DC(state, w);
+    CalcHistory history;
+    Without_DC(state, w, &history);
 
     QCOMPARE(fixture::messages(w), QStringList{message});
     QVERIFY(fixture::snapshot(w) == before);
     QVERIFY(fixture::sameState(state, marked));
+    // Nor does it leave anything for the graphs.
+    QCOMPARE(history.calculations, 0);
+    QVERIFY(!history.permeability.has_value());
 }
 
 QTEST_APPLESS_MAIN(TestWithoutDc)
