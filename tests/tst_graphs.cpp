@@ -8,6 +8,7 @@
 #include "materials/operating_point.h"
 #include "materials/permeability_graph.h"
 #include "ui/calculate.h"
+#include "ui/form1.h"
 #include "ui/graph_curves.h"
 #include "ui/graphs_window.h"
 #include "ui/memory_fields.h"
@@ -19,6 +20,8 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QLogValueAxis>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QSvgRenderer>
 #include <QTabWidget>
@@ -129,6 +132,8 @@ private slots:
     void saveWritesReadableFiles_data();
     void saveWritesReadableFiles();
     void saveFailsOnUnwritablePath();
+
+    void viewMenuOpensOneWindow();
 
     void bhCurveSegments_data();
     void bhCurveSegments();
@@ -491,6 +496,41 @@ void TestGraphs::saveFailsOnUnwritablePath() {
                  file);
     QVERIFY(!g.saveTab(GraphsWindow::kTabCount, dir.filePath(QStringLiteral("graph.png"))));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("graph.png"))));
+}
+
+void TestGraphs::viewMenuOpensOneWindow() {
+    QStringList shown;
+    Form1::setDefaultMessagePresenter([&shown](QWidget*, const QString& text) { shown << text; });
+    Form1 form;
+    QStringList menus;
+    for (QAction* menu : form.menuBar()->actions())
+        menus << menu->text();
+    QCOMPARE(menus, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+    auto* graphs = form.findChild<QAction*>(QStringLiteral("mnuViewGraphs"));
+    QVERIFY(graphs);
+    QCOMPARE(graphs->text(), QStringLiteral("&Graphs..."));
+    QCOMPARE(graphs->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+
+    graphs->trigger();
+    graphs->trigger();
+    const auto windows = form.findChildren<GraphsWindow*>();
+    QCOMPARE(windows.size(), 1);
+    GraphsWindow* g = windows.front();
+    QVERIFY(g->isVisible());
+    QVERIFY(g->isWindow());
+    QVERIFY(g->hintShown(GraphsWindow::SweepTab));
+
+    // The open window follows the calculations of the calculator.
+    form.findChild<QAction*>(QStringLiteral("mnuHelpExample"))->trigger();
+    form.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    QVERIFY(!g->hintShown(GraphsWindow::SweepTab));
+    QXYSeries* sweep = series(*g, GraphsWindow::SweepTab, QStringLiteral("sweep"));
+    QVERIFY(sweep);
+    QCOMPARE(sweep->count(), 2000);
+    QCOMPARE(markLabel(*g, GraphsWindow::SweepTab, QStringLiteral("sweepBest")),
+             QStringLiteral("1,92361172 H at 0,266 mm"));
+    QCOMPARE(shown.size(), 1); // the example's explanation, nothing from the calculation
+    Form1::setDefaultMessagePresenter(&Form1::messageBox);
 }
 
 void TestGraphs::bhCurveSegments_data() {
