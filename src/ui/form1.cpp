@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include "ui/calculate.h"
+#include "ui/graphs_window.h"
 #include "ui/menu_commands.h"
 #include "ui/qt_fonts.h"
 #include "ui/report.h"
@@ -328,6 +329,11 @@ void Form1::createMenus() {
     m_mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     m_mnuEditClear = addItem(m_mnuEdit, "mnuEditClear", QStringLiteral("&Clear"));
 
+    m_mnuView = menuBar()->addMenu(QStringLiteral("&View"));
+    m_mnuView->setObjectName(QStringLiteral("mnuView"));
+    m_mnuViewGraphs = addItem(m_mnuView, "mnuViewGraphs", QStringLiteral("&Graphs..."),
+                              QKeySequence(Qt::CTRL | Qt::Key_G));
+
     m_mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     m_mnuHelpAbout = addItem(m_mnuHelp, "mnuHelpAbout", QStringLiteral("&About"));
@@ -344,6 +350,7 @@ void Form1::createConnections() {
     connect(m_mnuHelpAbout, &QAction::triggered, this, &Form1::mnuHelpAbout_Click);
     connect(m_mnuHelpExample, &QAction::triggered, this, &Form1::mnuHelpExample_Click);
     connect(m_mnuHelpUnits, &QAction::triggered, this, &Form1::mnuHelpUnits_Click);
+    connect(m_mnuViewGraphs, &QAction::triggered, this, &Form1::mnuViewGraphs_Click);
 
     // A hidden menu item takes no keys; the window itself answers Ctrl+S.
     auto* save = new QShortcut(m_mnuSave->shortcut(), this);
@@ -537,6 +544,18 @@ void Form1::mnuHelpExample_Click() {
 
 void Form1::mnuHelpUnits_Click() {
     Units(*this);
+}
+
+void Form1::mnuViewGraphs_Click() {
+    if (!m_graphs) {
+        m_graphs = new GraphsWindow(
+            m_history, [this] { return listIndex(); }, this);
+        connect(this, &Form1::calculated, m_graphs, &GraphsWindow::refresh);
+    }
+    m_graphs->refresh();
+    m_graphs->show();
+    m_graphs->raise();
+    m_graphs->activateWindow();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

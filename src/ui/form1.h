@@ -23,6 +23,8 @@ class QPushButton;
 
 namespace ruvozuri {
 
+class GraphsWindow;
+
 // The one window of the program. Controls carry their objectName ("Text1", "Label46",
 // "Command3", "mnuSave"), so tests and other views find them with findChild. The window owns
 // the design values and the record of the last calculations, and lets the calculations reach
@@ -76,6 +78,7 @@ public:
     void mnuHelpAbout_Click();
     void mnuHelpExample_Click();
     void mnuHelpUnits_Click();
+    void mnuViewGraphs_Click();
 
 signals:
     // After every click of Calculate, whether it gave a result or a message.
@@ -110,6 +113,7 @@ private:
 
     QMenu* m_mnuFile = nullptr;
     QMenu* m_mnuEdit = nullptr;
+    QMenu* m_mnuView = nullptr;
     QMenu* m_mnuHelp = nullptr;
     QAction* m_mnuSave = nullptr;
     QAction* m_mnuFileExit = nullptr;
@@ -117,6 +121,9 @@ private:
     QAction* m_mnuHelpAbout = nullptr;
     QAction* m_mnuHelpExample = nullptr;
     QAction* m_mnuHelpUnits = nullptr;
+    QAction* m_mnuViewGraphs = nullptr;
+    // Made when first asked for, then shown again.
+    GraphsWindow* m_graphs = nullptr;
 
     // The bar's numbers as the calculations set them; the widget only shows them.
     float m_barMin = 0;
