@@ -1,0 +1,422 @@
+// The turns search with DC: counting up from 2 until the wanted inductance is reached, with
+// the wrapping progress bar.
+
+#include "fields_fixture.h"
+#include "progress_recorder.h"
+
+#include "calc/equations.h"
+#include "calc/modes.h"
+#include "materials/permeability_graph.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace ruvozuri;
+using fixture::BoxTexts;
+
+namespace {
+
+// The menu example's core and winding current with a 0.5 mm gap, wanting 1 H.
+const BoxTexts kExample = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text4, "0,25"},
+                           {Box::Text5, "100"},  {Box::Text6, "0,26"},  {Box::Text7, "0,5"},
+                           {Box::Text9, "1"}};
+
+// The result labels in the order the search fills them.
+const Label kShown[] = {Label::Label21, Label::Label31, Label::Label37, Label::Label41,
+                        Label::Label34, Label::Label43, Label::Label29};
+
+QStringList shown(const MemoryFields& w) {
+    QStringList list;
+    for (Label label : kShown)
+        list << fixture::q(w.caption(label));
+    return list;
+}
+
+// The text of a number that reads back as exactly that number.
+std::string exactText(double value) {
+    return QString::number(value, 'g', 17)
+        .replace(QLatin1Char('.'), QLatin1Char(','))
+        .toStdString();
+}
+
+const QStringList kStart = {"Min 1", "Max 2001", "Visible 1", "Value 1", "Command3 Processing"};
+const QStringList kStopEnd = {"Visible 0", "Command3 Calculate"};
+
+// A long core with a wide gap, a tiny area and a vanishing current: a million turns stay far
+// below 1000 H. With no material selected no operating point is searched, so each pass is
+// cheap and the search reaches its limit quickly.
+const BoxTexts kHopeless = {
+    {Box::Text1, "1000"},        {Box::Text2, "0,01"}, {Box::Text4, "0,5"}, {Box::Text5, "100000"},
+    {Box::Text6, "0,000000001"}, {Box::Text7, "30"},   {Box::Text9, "1000"}};
+
+} // namespace
+
+class TestTurnsWithDc : public QObject {
+    Q_OBJECT
+
+private slots:
+    void knownResults_data();
+    void knownResults();
+    void stopsAtTheFirstCountReaching_data();
+    void stopsAtTheFirstCountReaching();
+    void zeroGapComputedAsSmallGap();
+    void progressProtocol();
+    void progressWrapsAtMax();
+    void refusedInputs_data();
+    void refusedInputs();
+    void limitsPass_data();
+    void limitsPass();
+    void rangeStop_data();
+    void rangeStop();
+    void turnsLimit();
+};
+
+void TestTurnsWithDc::knownResults_data() {
+    QTest::addColumn<int>("list");
+    QTest::addColumn<BoxTexts>("changes");
+    QTest::addColumn<QStringList>("labels"); // Ho, Homax, Bmax, B, Flow, uv, turns
+
+    QTest::newRow("grain-oriented 1 H: 944 turns")
+        << 2 << BoxTexts{} << QStringList{"1469,7006",  "13,46902203", "0,00095664", "0,6128",
+                                          "0,00059647", "840,5209",    "944"};
+    QTest::newRow("cast steel 1 H: 1102 turns")
+        << 1 << BoxTexts{} << QStringList{"1715,6886",  "170,8567606", "0,00081948", "0,6501",
+                                          "0,00051095", "368,8405",    "1102"};
+    QTest::newRow("96Fe 1 H: 1107 turns")
+        << 0 << BoxTexts{} << QStringList{"1723,4731",  "181,51477012", "0,00081578", "0,6489",
+                                          "0,00050864", "361,4918",     "1107"};
+    QTest::newRow("grain-oriented 3 H: 1682 turns")
+        << 2 << BoxTexts{{Box::Text9, "3"}}
+        << QStringList{"2618,6826",  "23,99882935", "0,0005369", "1,0919",
+                       "0,00033476", "695,6068",    "1682"};
+    QTest::newRow("2 turns already enough")
+        << 2 << BoxTexts{{Box::Text9, "0,000001"}}
+        << QStringList{"3,1138",     "0,02853626", "0,45153413", "0,0013",
+                       "0,28153153", "4490,3759",  "2"};
+}
+
+void TestTurnsWithDc::knownResults() {
+    QFETCH(int, list);
+    QFETCH(BoxTexts, changes);
+    QFETCH(QStringList, labels);
+
+    const BoxTexts boxes = fixture::with(kExample, changes);
+    MemoryFields w = fixture::window(boxes);
+    w.list = list;
+    // Left over from earlier calculations: the search empties the gap and inductance labels
+    // and neither reads nor writes the turns box.
+    w.setCaption(Label::Label17, "0,266");
+    w.setCaption(Label::Label46, "1,92361172");
+    w.setText(Box::Text3, "not read");
+    DesignState s = fixture::markedState();
+    const DesignState before = s;
+    CalcHistory history;
+    TurnsWith_DC(s, w, &history);
+
+    QCOMPARE(fixture::messages(w), QStringList());
+    QCOMPARE(shown(w), labels);
+    QCOMPARE(w.caption(Label::Label17), std::string());
+    QCOMPARE(w.caption(Label::Label46), std::string());
+    QCOMPARE(w.text(Box::Text3), std::string("not read"));
+    for (const auto& [box, text] : boxes)
+        QCOMPARE(w.text(box), text);
+    QCOMPARE(w.barVisible, false);
+    QCOMPARE(w.command3, std::string("Calculate"));
+
+    // The found count and the last pass's values; the inductance itself stays unrounded and
+    // is not below the wanted one.
+    COMPARE_EXACT(s.Turns, fixture::q(w.caption(Label::Label29)).toDouble());
+    QVERIFY(s.L >= fixture::q(w.text(Box::Text9)).replace(',', '.').toDouble());
+    COMPARE_EXACT(s.L, E4_L(s.PermFactor, s.CoreArea, s.Turns, s.LineOfForce));
+    COMPARE_EXACT(s.Lbest, before.Lbest);
+    QCOMPARE(history.calculations, 1);
+    QVERIFY(history.operatingPoint);
+}
+
+// Equality ends the search: the count is the smallest whose inductance is not below the
+// wanted one.
+void TestTurnsWithDc::stopsAtTheFirstCountReaching_data() {
+    QTest::addColumn<int>("step"); // -1 just below L(944), 0 exactly, 1 just above
+    QTest::addColumn<QString>("turns");
+    QTest::newRow("just below the inductance of 944 turns") << -1 << "944";
+    QTest::newRow("exactly the inductance of 944 turns") << 0 << "944";
+    QTest::newRow("just above it") << 1 << "945";
+}
+
+void TestTurnsWithDc::stopsAtTheFirstCountReaching() {
+    QFETCH(int, step);
+    QFETCH(QString, turns);
+
+    MemoryFields first = fixture::window(kExample);
+    DesignState s;
+    TurnsWith_DC(s, first);
+    QCOMPARE(first.caption(Label::Label29), std::string("944"));
+    const double L944 = s.L;
+
+    const double wanted =
+        step == 0 ? L944
+                  : std::nextafter(L944, step < 0 ? 0.0 : std::numeric_limits<double>::infinity());
+    MemoryFields w = fixture::window(fixture::with(kExample, {{Box::Text9, exactText(wanted)}}));
+    DesignState again;
+    TurnsWith_DC(again, w);
+    QCOMPARE(fixture::messages(w), QStringList());
+    QCOMPARE(fixture::q(w.caption(Label::Label29)), turns);
+}
+
+// E6 divides by the gap: a gap box that reads zero computes with 1e-05 mm here.
+void TestTurnsWithDc::zeroGapComputedAsSmallGap() {
+    MemoryFields zero = fixture::window(fixture::with(kExample, {{Box::Text7, "0"}}));
+    DesignState zeroState;
+    TurnsWith_DC(zeroState, zero);
+    MemoryFields small = fixture::window(fixture::with(kExample, {{Box::Text7, "0,00001"}}));
+    DesignState smallState;
+    TurnsWith_DC(smallState, small);
+
+    QCOMPARE(fixture::messages(zero), QStringList());
+    COMPARE_EXACT(zeroState.AirGap, 1e-05);
+    QCOMPARE(shown(zero), (QStringList{"2299,521", "2299,4332465", "0,00061142", "1,8456",
+                                       "0,00038122", "97,4646", "1477"}));
+    QCOMPARE(shown(zero), shown(small));
+    QVERIFY(fixture::sameState(zeroState, smallState));
+    QCOMPARE(zero.text(Box::Text7), std::string("0"));
+}
+
+void TestTurnsWithDc::progressProtocol() {
+    fixture::ProgressRecorder w;
+    fixture::fill(w, kExample);
+    DesignState s;
+    TurnsWith_DC(s, w);
+
+    // 943 passes, counting 2 to 944.
+    QStringList expected = kStart;
+    for (int value = 2; value <= 944; ++value)
+        expected << QStringLiteral("Value %1").arg(value);
+    expected << "Label21 1469,7006"
+             << "Label31 13,46902203"
+             << "Label37 0,00095664"
+             << "Label17 "
+             << "Label41 0,6128"
+             << "Label34 0,00059647"
+             << "Label43 840,5209"
+             << "Label29 944"
+             << "Label46 ";
+    // The bar is shown full, the caption goes back, then the bar is hidden.
+    expected << "Value 2001"
+             << "Command3 Calculate"
+             << "Visible 0";
+    QCOMPARE(w.events, expected);
+}
+
+// 2306 passes for 5 H: the bar fills once, drops back to its minimum after the 2000th pass and
+// fills again.
+void TestTurnsWithDc::progressWrapsAtMax() {
+    fixture::ProgressRecorder w;
+    fixture::fill(w, fixture::with(kExample, {{Box::Text9, "5"}}));
+    DesignState s;
+    TurnsWith_DC(s, w);
+    QCOMPARE(fixture::messages(w), QStringList());
+    QCOMPARE(w.caption(Label::Label29), std::string("2307"));
+
+    QStringList expected = kStart;
+    for (int value = 2; value <= 2001; ++value)
+        expected << QStringLiteral("Value %1").arg(value);
+    expected << "Value 1";
+    for (int value = 2; value <= 307; ++value)
+        expected << QStringLiteral("Value %1").arg(value);
+    expected << "Value 2001"
+             << "Command3 Calculate"
+             << "Visible 0";
+    QCOMPARE(w.progressEvents(), expected);
+}
+
+// The search's checks: no turns tests, and the inductance tested last; a refusal touches
+// neither the bar nor the caption.
+void TestTurnsWithDc::refusedInputs_data() {
+    QTest::addColumn<BoxTexts>("changes");
+    QTest::addColumn<QString>("message");
+
+    const auto row = [](const char* name, BoxTexts changes, const char* message) {
+        QTest::newRow(name) << changes << QString::fromUtf8(message);
+    };
+    row("no line of force", {{Box::Text1, ""}}, "Enter length in cm!");
+    row("negative line of force", {{Box::Text1, "-1"}}, "Enter realistic length data!");
+    row("line of force above 1000", {{Box::Text1, "1000,001"}},
+        "I have never seen that size of a core! Put a shorter line of force.");
+    row("no core area", {{Box::Text2, ""}}, "Enter core area in cm^2!");
+    row("zero core area", {{Box::Text2, "0"}}, "Enter realistic area data!");
+    row("core area above 2500", {{Box::Text2, "2500,01"}},
+        "I have never seen that size of a core! Put a smaller area.");
+    row("no voltage", {{Box::Text4, ""}}, "Enter AC voltage!");
+    row("zero voltage", {{Box::Text4, "0"}}, "Enter correct voltage!");
+    row("voltage above 100", {{Box::Text4, "100,1"}},
+        "You can't have such a high AC voltage over the choke.");
+    row("no frequency", {{Box::Text5, ""}}, "Enter frequency!");
+    row("zero frequency", {{Box::Text5, "0"}}, "Enter correct frequency!");
+    row("frequency above 100000", {{Box::Text5, "100001"}},
+        "I don't think the frequency is that high!");
+    row("no DC", {{Box::Text6, ""}}, "Enter direct current!");
+    row("zero DC", {{Box::Text6, "0"}}, "Enter correct DC!");
+    row("DC above 1000", {{Box::Text6, "1000,1"}},
+        "Are you gonna build a nuclear power plant? Lower the current.");
+    row("no air gap", {{Box::Text7, ""}}, "Enter air gap width!");
+    row("air gap above 30", {{Box::Text7, "30,01"}},
+        "I don't think you need such a large air gap!");
+    row("negative air gap", {{Box::Text7, "-0,5"}}, "Enter realistic air gap data!");
+    row("no inductance", {{Box::Text9, ""}}, "Enter inductance!");
+    row("zero inductance", {{Box::Text9, "0"}}, "Enter realistic inductance!");
+    row("negative inductance", {{Box::Text9, "-1"}}, "Enter realistic inductance!");
+    row("inductance above 1000", {{Box::Text9, "1000,01"}}, "Enter realistic inductance!");
+    row("negative gap before the inductance", {{Box::Text7, "-1"}, {Box::Text9, ""}},
+        "Enter realistic air gap data!");
+    row("first failure in table order", {{Box::Text5, ""}, {Box::Text7, ""}}, "Enter frequency!");
+}
+
+void TestTurnsWithDc::refusedInputs() {
+    QFETCH(BoxTexts, changes);
+    QFETCH(QString, message);
+
+    fixture::ProgressRecorder w;
+    fixture::fill(w, fixture::with(kExample, changes));
+    w.MemoryFields::setCaption(Label::Label29, "944");
+    const fixture::Snapshot before = fixture::snapshot(w);
+    DesignState s = fixture::markedState();
+    CalcHistory history;
+    TurnsWith_DC(s, w, &history);
+
+    QCOMPARE(w.events, QStringList{QStringLiteral("Message ") + message});
+    QVERIFY(fixture::snapshot(w) == before);
+    QVERIFY(fixture::sameState(s, fixture::markedState()));
+    QCOMPARE(history.calculations, 0);
+}
+
+// Upper limits pass at their value.
+void TestTurnsWithDc::limitsPass_data() {
+    QTest::addColumn<BoxTexts>("changes");
+    QTest::addColumn<QString>("turns");
+
+    QTest::newRow("line of force 1000")
+        << BoxTexts{{Box::Text1, "1000"}, {Box::Text9, "0,001"}} << "86";
+    QTest::newRow("core area 2500") << BoxTexts{{Box::Text2, "2500"}} << "53";
+    QTest::newRow("100 V") << BoxTexts{{Box::Text4, "100"}, {Box::Text2, "2500"}} << "43";
+    QTest::newRow("100000 Hz") << BoxTexts{{Box::Text5, "100000"}} << "1229";
+    QTest::newRow("1000 A") << BoxTexts{{Box::Text6, "1000"},
+                                        {Box::Text1, "1000"},
+                                        {Box::Text9, "0,000000001"}}
+                            << "2";
+    QTest::newRow("30 mm") << BoxTexts{{Box::Text7, "30"}, {Box::Text9, "0,1"}} << "1962";
+    QTest::newRow("1000 H") << BoxTexts{{Box::Text1, "10"},
+                                        {Box::Text2, "2500"},
+                                        {Box::Text6, "0,01"},
+                                        {Box::Text9, "1000"}}
+                            << "1648";
+}
+
+void TestTurnsWithDc::limitsPass() {
+    QFETCH(BoxTexts, changes);
+    QFETCH(QString, turns);
+    MemoryFields w = fixture::window(fixture::with(kExample, changes));
+    DesignState s;
+    TurnsWith_DC(s, w);
+    QCOMPARE(fixture::messages(w), QStringList());
+    QCOMPARE(fixture::q(w.caption(Label::Label29)), turns);
+}
+
+// A value beyond the range of the curves stops the search: its message, then the bar hidden
+// and the caption back, and no box, label or design value changed.
+void TestTurnsWithDc::rangeStop_data() {
+    QTest::addColumn<BoxTexts>("changes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("passes");
+
+    // 1 V drives Bmax to about 1.8 at 2 turns.
+    QTest::newRow("Bmax above 1 on the first pass")
+        << BoxTexts{{Box::Text4, "1"}} << QStringLiteral("Bmax owerflow!") << 1;
+    // 2 A on a 0.016 mm gap: the operating point climbs past 12800 A/m at 1082 turns.
+    QTest::newRow("Homax climbing past 12800")
+        << BoxTexts{{Box::Text6, "2"}, {Box::Text7, "0,016"}, {Box::Text9, "1000"}}
+        << QStringLiteral("Homax overflow!") << 1081;
+}
+
+void TestTurnsWithDc::rangeStop() {
+    QFETCH(BoxTexts, changes);
+    QFETCH(QString, message);
+    QFETCH(int, passes);
+
+    fixture::ProgressRecorder w;
+    fixture::fill(w, fixture::with(kExample, changes));
+    w.MemoryFields::setCaption(Label::Label29, "944");
+    const fixture::Snapshot before = fixture::snapshot(w);
+    DesignState s = fixture::markedState();
+    CalcHistory history;
+    TurnsWith_DC(s, w, &history);
+
+    QStringList expected = kStart;
+    for (int value = 2; value <= passes + 1; ++value)
+        expected << QStringLiteral("Value %1").arg(value);
+    expected << QStringLiteral("Message ") + message << kStopEnd;
+    QCOMPARE(w.events, expected);
+    const fixture::Snapshot after = fixture::snapshot(w);
+    QVERIFY(after.boxes == before.boxes);
+    QVERIFY(after.labels == before.labels);
+    QCOMPARE(after.barVisible, false);
+    QVERIFY(fixture::sameState(s, fixture::markedState()));
+    QCOMPARE(history.calculations, 0);
+}
+
+// The search counts up to 1000000 turns and no further.
+void TestTurnsWithDc::turnsLimit() {
+    // The inductance of the last count the search may evaluate.
+    DesignState last;
+    last.LineOfForce = 1000;
+    last.CoreArea = 0.01;
+    last.Uac = 0.5;
+    last.Freq = 100000;
+    last.Idc = 1e-9;
+    last.AirGap = 30;
+    last.Turns = 1000000;
+    E5(last);
+    E6(last);
+    E1(last);
+    Bmax_Ho_uv_graph(last);
+    E3(last);
+    E4(last);
+    QVERIFY(last.L < 1000);
+
+    // Reached exactly at 1000000 turns.
+    {
+        MemoryFields w =
+            fixture::window(fixture::with(kHopeless, {{Box::Text9, exactText(last.L)}}));
+        w.list = -1;
+        DesignState s;
+        TurnsWith_DC(s, w);
+        QCOMPARE(fixture::messages(w), QStringList());
+        QCOMPARE(w.caption(Label::Label29), std::string("1000000"));
+    }
+    // Not reached by then: the search gives up with its message and changes nothing.
+    for (const std::string& wanted :
+         {exactText(std::nextafter(last.L, 1000.0)), std::string("1000")}) {
+        MemoryFields w = fixture::window(fixture::with(kHopeless, {{Box::Text9, wanted}}));
+        w.list = -1;
+        w.setCaption(Label::Label29, "944");
+        const fixture::Snapshot before = fixture::snapshot(w);
+        DesignState s;
+        CalcHistory history;
+        TurnsWith_DC(s, w, &history);
+        QCOMPARE(fixture::messages(w),
+                 QStringList{"The wanted inductance needs more than 1000000 turns!"});
+        const fixture::Snapshot after = fixture::snapshot(w);
+        QVERIFY(after.boxes == before.boxes);
+        QVERIFY(after.labels == before.labels);
+        QCOMPARE(after.barVisible, false);
+        QCOMPARE(after.command3, std::string("Calculate"));
+        // The bar wrapped all along and never passed its maximum.
+        QVERIFY(after.barValue >= 1 && after.barValue <= 2001);
+        QVERIFY(fixture::sameState(s, DesignState{}));
+        QCOMPARE(history.calculations, 0);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestTurnsWithDc)
+#include "tst_turns_with_dc.moc"
