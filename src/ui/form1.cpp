@@ -565,6 +565,10 @@ void Form1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Closing the window ends the program, so its other windows go with it.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow())
+            child->close();
     QMainWindow::closeEvent(event);
 }
 

@@ -1,0 +1,860 @@
+// The Qt window: its controls and start state, menus, the Calculate button with its progress
+// display, the advanced results, the report file and the message boxes.
+
+#include "fields_fixture.h"
+#include "ui/form1.h"
+#include "ui/menu_commands.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+using namespace ruvozuri;
+using fixture::BoxTexts;
+
+namespace {
+
+// Every message of a window that was not given a presenter of its own; no test may ever wait
+// for a modal box.
+QStringList g_messages;
+
+const char* const kAdvanced[] = {"Label1",  "Label21", "Label16", "Label35", "Label31", "Label32",
+                                 "Label40", "Label41", "Label39", "Label30", "Label37", "Label36",
+                                 "Label33", "Label34", "Label38", "Label45", "Label43"};
+
+template <class T> T* child(const Form1& window, const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+void fill(Form1& window, const BoxTexts& boxes) {
+    for (const auto& [box, text] : boxes)
+        window.setText(box, text);
+}
+
+void clickCalculate(Form1& window) {
+    QTest::mouseClick(child<QPushButton>(window, "Command3"), Qt::LeftButton);
+}
+
+void trigger(Form1& window, const char* action) {
+    child<QAction>(window, action)->trigger();
+}
+
+// Runs the test in a directory of its own and comes back afterwards.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const QString& path) : m_old(QDir::currentPath()) {
+        QDir::setCurrent(path);
+    }
+    ~WorkingDirectory() { QDir::setCurrent(m_old); }
+
+private:
+    QString m_old;
+};
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(unreadable)";
+    return file.readAll();
+}
+
+// The boxes of the menu example; Calculate then runs the air-gap sweep.
+const BoxTexts kExample = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text4, "0,25"},
+                           {Box::Text5, "100"},  {Box::Text6, "0,26"},  {Box::Text3, "1100"}};
+// A turns search without DC: 428,4 turns.
+const BoxTexts kTurnsSearch = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text4, "0,25"},
+                               {Box::Text5, "100"},  {Box::Text6, "0"},     {Box::Text7, "0"},
+                               {Box::Text9, "1"}};
+
+// The texts, material, bar visibility and caption; the bar's numbers are left as a stopped
+// search left them, for the bar is hidden again.
+fixture::Snapshot shownFields(const Form1& window) {
+    fixture::Snapshot s = fixture::snapshot(window);
+    s.barMin = s.barMax = s.barValue = 0;
+    return s;
+}
+
+bool showAndActivate(Form1& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        Form1::setDefaultMessagePresenter(
+            [](QWidget*, const QString& text) { g_messages << text; });
+    }
+    void init() { g_messages.clear(); }
+
+    void startState();
+    void captions_data();
+    void captions();
+    void layoutFitsTheWindow();
+    void keyboard();
+    void menuStructure();
+    void menuCommands_data();
+    void menuCommands();
+    void exitClosesWithoutSaving();
+    void exampleThenCalculate();
+    void progressIsPaintedDuringTheSweep();
+    void inputWaitsWhileBusy();
+    void clearKeepsAdvancedResultsShown();
+    void checkBoxToggles_data();
+    void checkBoxToggles();
+    void reportBytes_data();
+    void reportBytes();
+    void saveTwice();
+    void saveFailureKeepsEverything_data();
+    void saveFailureKeepsEverything();
+    void rangeMessageLeavesWindowOpen_data();
+    void rangeMessageLeavesWindowOpen();
+    void realMessageBox();
+};
+
+void TestWindow::startState() {
+    Form1 window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Ruvozuri v1.0"));
+    // Boxes, value labels, material, bar and caption exactly as after the Load.
+    QVERIFY(fixture::snapshot(window) == fixture::snapshot(MemoryFields{}));
+
+    auto* list = child<QListWidget>(window, "List1");
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("96%Fe 4%Si"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("Cast steel"));
+    QCOMPARE(list->item(2)->text(), QStringLiteral("Grain-oriented iron"));
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().front()->text(), QStringLiteral("Grain-oriented iron"));
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+
+    QVERIFY(child<QProgressBar>(window, "ProgressBar1")->isHidden());
+    QVERIFY(!child<QCheckBox>(window, "Check1")->isChecked());
+    for (const char* name : kAdvanced)
+        QVERIFY2(child<QLabel>(window, name)->isHidden(), name);
+    for (const char* name : {"Label4", "Label29", "Label15", "Label17", "Label18", "Label42",
+                             "Label46", "Label44", "Check1"})
+        QVERIFY2(!child<QWidget>(window, name)->isHidden(), name);
+
+    // Fixed size, no minimise or maximise button, at 60, 630 twips.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.size(), window.minimumSize());
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(4, 42));
+}
+
+void TestWindow::captions_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+
+    // Leading blanks belong to the captions.
+    const struct {
+        const char* name;
+        const char* caption;
+        double points;
+        bool bold;
+    } rows[] = {
+        {"Frame1", "Enter data", 8.25, true},
+        {"Frame3", "Info", 8.25, true},
+        {"Frame5", "Results", 9.75, true},
+        {"Frame4", "", 9.75, true},
+        {"Label19", "Choose core type:", 9.75, true},
+        {"Command3", "Calculate", 9.75, true},
+        {"Label2", "  * Line of force", 9.75, false},
+        {"Label3", "* Core area", 9.75, false},
+        {"Label5", " * AC voltage", 9.75, false},
+        {"Label6", " * Frequency", 9.75, false},
+        {"Label7", "* DC", 9.75, false},
+        {"Label8", "Air gap", 9.75, true},
+        {"Label47", "Inductance", 9.75, true},
+        {"Label9", "cm", 9.75, false},
+        {"Label10", "cm^2", 9.75, false},
+        {"Label11", "Vrms", 9.75, false},
+        {"Label12", "Hz", 9.75, false},
+        {"Label13", "A", 9.75, false},
+        {"Label14", "mm", 9.75, false},
+        {"Label48", "H", 9.75, false},
+        {"Check1", "View advanced results", 8.25, true},
+        {"Label1", " Field strength, DC, no gap (Ho):", 8.25, false},
+        {"Label35", "Field strength, DC, with gap (Homax):", 8.25, false},
+        {"Label40", "  DC induction in core (B):", 8.25, false},
+        {"Label30", " AC induction in core (Bmax):", 8.25, false},
+        {"Label33", " Magnetic flow:", 8.25, false},
+        {"Label45", "AC permeability (uv):", 8.25, false},
+        {"Label16", "A/m", 8.25, false},
+        {"Label32", "A/m", 8.25, false},
+        {"Label39", "Wb/m^2", 8.25, false},
+        {"Label36", "Wb/m^2", 8.25, false},
+        {"Label38", "mWb", 8.25, false},
+        {"Label15", " Air gap:", 9.75, true},
+        {"Label42", " Inductance:", 9.75, true},
+        {"Label18", "mm", 9.75, false},
+        {"Label44", "H", 9.75, false},
+        {"Label17", "", 9.75, true},
+        {"Label46", "", 9.75, true},
+        {"Text1", "", 8.25, false},
+        {"Text9", "", 8.25, false},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromLatin1(row.caption)
+                                << row.points << row.bold;
+}
+
+void TestWindow::captions() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+
+    Form1 window;
+    const QList<QWidget*> found = window.findChildren<QWidget*>(name);
+    QCOMPARE(found.size(), 1);
+    QWidget* widget = found.front();
+    if (auto* frame = qobject_cast<QGroupBox*>(widget))
+        QCOMPARE(frame->title(), caption);
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        QCOMPARE(label->text(), caption);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        QCOMPARE(button->text(), caption);
+    else if (auto* box = qobject_cast<QLineEdit*>(widget))
+        QCOMPARE(box->text(), caption);
+    else
+        QFAIL("unexpected kind of control");
+    QCOMPARE(widget->font().pointSizeF(), points);
+    QCOMPARE(widget->font().bold(), bold);
+    QVERIFY(widget->font().families().contains(QStringLiteral("MS Sans Serif")));
+}
+
+void TestWindow::layoutFitsTheWindow() {
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Twips / 15, measured from the container: one control of each container.
+    QCOMPARE(child<QWidget>(window, "Frame5")->geometry(), QRect(8, 216, 369, 209));
+    QCOMPARE(child<QWidget>(window, "Text6")->geometry(), QRect(112, 112, 97, 19));
+    QCOMPARE(child<QWidget>(window, "Label35")->geometry(), QRect(16, 48, 177, 17));
+    QCOMPARE(child<QWidget>(window, "Command3")->geometry(), QRect(536, 184, 89, 33));
+    QCOMPARE(child<QWidget>(window, "Image1")->geometry(), QRect(8, 16, 205, 161));
+    QCOMPARE(child<QLabel>(window, "Image1")->pixmap().deviceIndependentSize(), QSizeF(205, 161));
+
+    // Every control lies wholly inside its container, and the Results frame inside the window.
+    const QWidget* client = window.centralWidget();
+    const QRegularExpression control(
+        QStringLiteral("^(Frame|Label|Text|List|Command|ProgressBar|Check|Image)[0-9]+$"));
+    int controls = 0;
+    for (QWidget* widget : client->findChildren<QWidget*>()) {
+        if (!control.match(widget->objectName()).hasMatch())
+            continue; // the controls' own parts
+        ++controls;
+        const QRect inside = widget->parentWidget()->rect();
+        QVERIFY2(inside.contains(widget->geometry()), qPrintable(widget->objectName()));
+    }
+    QCOMPARE(controls, 59); // every control of the window
+
+    // Every caption fits its label: the fallback faces are wider than the layout's own.
+    for (QLabel* label : client->findChildren<QLabel*>()) {
+        const QFontMetrics metrics = label->fontMetrics();
+        if (label->wordWrap()) {
+            const QRect needed = metrics.boundingRect(QRect(0, 0, label->width(), 10000),
+                                                      Qt::TextWordWrap, label->text());
+            QVERIFY2(needed.height() <= label->height(), qPrintable(label->objectName()));
+        } else {
+            QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->objectName()));
+        }
+    }
+    // The button also holds its "Processing" caption.
+    auto* command3 = child<QPushButton>(window, "Command3");
+    QVERIFY(command3->fontMetrics().horizontalAdvance(QStringLiteral("Processing")) <
+            command3->width());
+}
+
+void TestWindow::keyboard() {
+    Form1 window;
+    QVERIFY(showAndActivate(window));
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(window, "Text1"));
+
+    const QStringList order = {"Text1", "Text2", "Text4", "Text5",    "Text6", "Text3",
+                               "Text7", "Text9", "List1", "Command3", "Check1"};
+    QStringList seen;
+    for (int i = 0; i < order.size(); ++i) {
+        seen << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(seen, order);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(window, "Text1")); // round again
+
+    const struct {
+        const char* box;
+        const char* name;
+    } names[] = {
+        {"Text1", "Line of force, cm"}, {"Text2", "Core area, cm^2"}, {"Text4", "AC voltage, Vrms"},
+        {"Text5", "Frequency, Hz"},     {"Text6", "DC, A"},           {"Text3", "Turns"},
+        {"Text7", "Air gap, mm"},       {"Text9", "Inductance, H"}};
+    for (const auto& n : names)
+        QCOMPARE(child<QWidget>(window, n.box)->accessibleName(), QString::fromLatin1(n.name));
+}
+
+void TestWindow::menuStructure() {
+    Form1 window;
+    // File, Edit and Help in this order; other menus may stand between Edit and Help.
+    QStringList titles;
+    for (QAction* action : window.menuBar()->actions())
+        titles << action->text();
+    QVERIFY(titles.size() >= 3);
+    QCOMPARE(titles.front(), QStringLiteral("&File"));
+    QCOMPARE(titles.at(1), QStringLiteral("&Edit"));
+    QCOMPARE(titles.back(), QStringLiteral("&Help"));
+
+    const struct {
+        const char* menu;
+        QStringList items; // object name, caption
+    } menus[] = {
+        {"mnuFile", {"mnuSave", "&Save", "mnuFileExit", "&Exit"}},
+        {"mnuEdit", {"mnuEditClear", "&Clear"}},
+        {"mnuHelp",
+         {"mnuHelpAbout", "&About", "mnuHelpExample", "&Example", "mnuHelpUnits", "&Units"}},
+    };
+    for (const auto& m : menus) {
+        auto* menu = child<QMenu>(window, m.menu);
+        QVERIFY2(menu, m.menu);
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items << action->objectName() << action->text();
+        QCOMPARE(items, m.items);
+    }
+
+    auto* save = child<QAction>(window, "mnuSave");
+    QVERIFY(!save->isVisible());
+    QCOMPARE(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(child<QAction>(window, "mnuFileExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    for (const char* name : {"mnuEditClear", "mnuHelpAbout", "mnuHelpExample", "mnuHelpUnits"})
+        QVERIFY2(child<QAction>(window, name)->shortcut().isEmpty(), name);
+
+    // The File menu shows only Exit.
+    QStringList shown;
+    for (QAction* action : child<QMenu>(window, "mnuFile")->actions())
+        if (action->isVisible())
+            shown << action->text();
+    QCOMPARE(shown, QStringList{QStringLiteral("&Exit")});
+}
+
+void TestWindow::menuCommands_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<BoxTexts>("boxes");
+
+    QTest::newRow("About shows its empty message") << "mnuHelpAbout" << QStringList{""} << kExample;
+    QTest::newRow("Units shows the table of units")
+        << "mnuHelpUnits" << QStringList{QString::fromUtf8(kUnitsText)} << kExample;
+    QTest::newRow("Example fills in the choke after a rectifier")
+        << "mnuHelpExample" << QStringList{QString::fromUtf8(kExampleText)}
+        << BoxTexts{{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text4, "0,25"},
+                    {Box::Text5, "100"},  {Box::Text6, "0,26"},  {Box::Text3, "1100"},
+                    {Box::Text7, ""},     {Box::Text9, ""}};
+}
+
+void TestWindow::menuCommands() {
+    QFETCH(QString, action);
+    QFETCH(QStringList, messages);
+    QFETCH(BoxTexts, boxes);
+
+    Form1 window;
+    // Something in every box and label, and another material, that the command must not touch.
+    fill(window, {{Box::Text1, "16,7"},
+                  {Box::Text2, "6,235"},
+                  {Box::Text4, "0,25"},
+                  {Box::Text5, "100"},
+                  {Box::Text6, "0,26"},
+                  {Box::Text3, "1100"},
+                  {Box::Text7, "0,5"},
+                  {Box::Text9, "2"}});
+    for (Label label : kAllLabels)
+        window.setCaption(label, "7");
+    child<QListWidget>(window, "List1")->setCurrentRow(0);
+    const DesignState before = window.state();
+
+    trigger(window, qPrintable(action));
+    QCOMPARE(g_messages, messages);
+    fixture::Snapshot expected = fixture::snapshot(window);
+    for (const auto& [box, text] : boxes)
+        QCOMPARE(fixture::q(window.text(box)), fixture::q(text));
+    for (Label label : kAllLabels)
+        QCOMPARE(fixture::q(window.caption(label)), QStringLiteral("7"));
+    QCOMPARE(window.listIndex(), 0);
+    QVERIFY(fixture::sameState(window.state(), before));
+}
+
+void TestWindow::exitClosesWithoutSaving() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WorkingDirectory cwd(dir.path());
+    Form1 window;
+    fill(window, kExample);
+    // A window of its own, such as the graphs, goes with it.
+    auto* other = new QWidget(&window, Qt::Window);
+    other->show();
+    QVERIFY(showAndActivate(window));
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!window.isVisible());
+    QVERIFY(!other->isVisible());
+    QVERIFY(g_messages.isEmpty());
+    QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+void TestWindow::exampleThenCalculate() {
+    Form1 window;
+    QSignalSpy calculated(&window, &Form1::calculated);
+    trigger(window, "mnuHelpExample");
+    clickCalculate(window);
+
+    QCOMPARE(calculated.count(), 1);
+    QCOMPARE(g_messages, QStringList{QString::fromUtf8(kExampleText)});
+    const struct {
+        Label label;
+        const char* text;
+    } shown[] = {{Label::Label17, "0,266"},
+                 {Label::Label46, "1,92361172"},
+                 {Label::Label29, ""},
+                 {Label::Label21, "1712,5749"},
+                 {Label::Label31, "30,19408097"},
+                 {Label::Label41, "1,3309"},
+                 {Label::Label37, "0,00082097"},
+                 {Label::Label34, "0,00051188"},
+                 {Label::Label43, "731,9155"}};
+    for (const auto& s : shown)
+        QCOMPARE(fixture::q(window.caption(s.label)), QString::fromLatin1(s.text));
+    QCOMPARE(fixture::q(window.text(Box::Text3)), QStringLiteral("1100"));
+    QCOMPARE(fixture::q(window.text(Box::Text7)), QString());
+    QCOMPARE(fixture::q(window.text(Box::Text9)), QString());
+
+    QVERIFY(child<QProgressBar>(window, "ProgressBar1")->isHidden());
+    QCOMPARE(child<QPushButton>(window, "Command3")->text(), QStringLiteral("Calculate"));
+    QCOMPARE(window.history().calculations, 1);
+    QCOMPARE(window.history().sweep.size(), std::size_t(2000));
+}
+
+void TestWindow::progressIsPaintedDuringTheSweep() {
+    Form1 window;
+    fill(window, kExample);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // What the screen showed each time the bar was painted.
+    struct Paint {
+        int value;
+        QString caption;
+    };
+    std::vector<Paint> paints;
+    auto* bar = child<QProgressBar>(window, "ProgressBar1");
+    auto* command3 = child<QPushButton>(window, "Command3");
+    struct PaintWatch : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                onPaint();
+            return false;
+        }
+    } watch;
+    watch.onPaint = [&] {
+        if (window.isBusy())
+            paints.push_back({bar->value(), command3->text()});
+    };
+    bar->installEventFilter(&watch);
+
+    clickCalculate(window);
+    bar->removeEventFilter(&watch);
+
+    QVERIFY(!paints.empty());
+    QVERIFY(std::any_of(paints.begin(), paints.end(),
+                        [](const Paint& p) { return p.caption == QStringLiteral("Processing"); }));
+    for (std::size_t i = 1; i < paints.size(); ++i)
+        QVERIFY(paints[i].value >= paints[i - 1].value);
+    QVERIFY(paints.back().value >= 1 && paints.back().value <= 2001);
+    // Painted at a steady rate, not once per pass.
+    QVERIFY(paints.size() < 2000);
+
+    QVERIFY(bar->isHidden());
+    QCOMPARE(command3->text(), QStringLiteral("Calculate"));
+    QCOMPARE(fixture::q(window.caption(Label::Label17)), QStringLiteral("0,266"));
+}
+
+void TestWindow::inputWaitsWhileBusy() {
+    Form1 window;
+    fill(window, kExample);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy calculated(&window, &Form1::calculated);
+
+    // While the sweep runs, the events that reach the window are a second click of Calculate
+    // and a request to close.
+    bool tried = false;
+    bool closedWhileBusy = false;
+    QTimer poke;
+    poke.setInterval(0);
+    connect(&poke, &QTimer::timeout, &window, [&] {
+        if (!window.isBusy() || tried)
+            return;
+        tried = true;
+        clickCalculate(window);
+        closedWhileBusy = window.close();
+    });
+    poke.start();
+    clickCalculate(window);
+    poke.stop();
+
+    QVERIFY(tried);
+    QVERIFY(!closedWhileBusy);
+    QCOMPARE(calculated.count(), 1);
+    QCOMPARE(window.history().calculations, 1);
+    QCOMPARE(fixture::q(window.caption(Label::Label46)), QStringLiteral("1,92361172"));
+    // The close waited for the end of the calculation.
+    QVERIFY(!window.isVisible());
+}
+
+void TestWindow::clearKeepsAdvancedResultsShown() {
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    child<QListWidget>(window, "List1")->setCurrentRow(1);
+    QTest::mouseClick(child<QCheckBox>(window, "Check1"), Qt::LeftButton, {}, QPoint(6, 8));
+    fill(window, kExample);
+    clickCalculate(window);
+    QCOMPARE(fixture::q(window.caption(Label::Label41)).isEmpty(), false);
+    const DesignState before = window.state();
+
+    trigger(window, "mnuEditClear");
+
+    for (Box box : kAllBoxes)
+        QCOMPARE(fixture::q(window.text(box)), QString());
+    for (Label label : kAllLabels)
+        QCOMPARE(fixture::q(window.caption(label)), QString());
+    for (const char* name : kAdvanced)
+        QVERIFY2(child<QLabel>(window, name)->isVisible(), name);
+    QCOMPARE(child<QLabel>(window, "Label35")->text(),
+             QStringLiteral("Field strength, DC, with gap (Homax):"));
+    QCOMPARE(child<QLabel>(window, "Label39")->text(), QStringLiteral("Wb/m^2"));
+    QVERIFY(child<QCheckBox>(window, "Check1")->isChecked());
+    QCOMPARE(window.listIndex(), 1);
+    QVERIFY(child<QProgressBar>(window, "ProgressBar1")->isHidden());
+    QCOMPARE(child<QPushButton>(window, "Command3")->text(), QStringLiteral("Calculate"));
+    QVERIFY(fixture::sameState(window.state(), before));
+    QVERIFY(g_messages.isEmpty());
+}
+
+void TestWindow::checkBoxToggles_data() {
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("ticked once: shown") << 1 << true;
+    QTest::newRow("ticked and unticked: hidden") << 2 << false;
+    QTest::newRow("three times: shown") << 3 << true;
+    QTest::newRow("four times: hidden") << 4 << false;
+}
+
+void TestWindow::checkBoxToggles() {
+    QFETCH(int, clicks);
+    QFETCH(bool, shown);
+
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A result calculated while the advanced results are hidden.
+    fill(window, kExample);
+    clickCalculate(window);
+    const fixture::Snapshot results = fixture::snapshot(window);
+
+    auto* check1 = child<QCheckBox>(window, "Check1");
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(check1, Qt::LeftButton, {}, QPoint(6, check1->height() / 2));
+    QCOMPARE(check1->isChecked(), shown);
+    for (const char* name : kAdvanced)
+        QVERIFY2(child<QLabel>(window, name)->isVisible() == shown, name);
+    // The main results stay, and no text changes.
+    for (const char* name : {"Label4", "Label29", "Label15", "Label17", "Label42", "Label46"})
+        QVERIFY2(child<QLabel>(window, name)->isVisible(), name);
+    QVERIFY(fixture::snapshot(window) == results);
+    QCOMPARE(fixture::q(window.caption(Label::Label31)), QStringLiteral("30,19408097"));
+}
+
+void TestWindow::reportBytes_data() {
+    QTest::addColumn<BoxTexts>("boxes");
+    QTest::addColumn<bool>("calculate");
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<QByteArray>("report");
+
+    QTest::newRow("after Clear: the fixed lines with empty values")
+        << kExample << true << true
+        << QByteArray("Indata:\r\n \r\n"
+                      "Line of force  cm\r\n"
+                      "Core Area      cm^2\r\n"
+                      "AC Voltage     Vrms\r\n"
+                      "Frequency      Hz\r\n"
+                      "DC             A\r\n"
+                      " \r\n \r\nOutdata:\r\n \r\n");
+    QTest::newRow("after the sweep: turns in, air gap and inductance out")
+        << kExample << true << false
+        << QByteArray("Indata:\r\n \r\n"
+                      "Line of force 16,7 cm\r\n"
+                      "Core Area     6,235 cm^2\r\n"
+                      "AC Voltage    0,25 Vrms\r\n"
+                      "Frequency     100 Hz\r\n"
+                      "DC            0,26 A\r\n"
+                      "Turns         1100\r\n"
+                      " \r\n \r\nOutdata:\r\n \r\n"
+                      "Air gap       0,266 mm\r\n"
+                      "Inductance    1,92361172 H\r\n");
+    QTest::newRow("after a turns search: air gap and inductance in, turns out")
+        << kTurnsSearch << true << false
+        << QByteArray("Indata:\r\n \r\n"
+                      "Line of force 16,7 cm\r\n"
+                      "Core Area     6,235 cm^2\r\n"
+                      "AC Voltage    0,25 Vrms\r\n"
+                      "Frequency     100 Hz\r\n"
+                      "DC            0 A\r\n"
+                      "Air gap       0 mm\r\n"
+                      "Inductance    1 H\r\n"
+                      " \r\n \r\nOutdata:\r\n \r\n"
+                      "Turns         428,4\r\n");
+    QTest::newRow("typed values as they stand, point and all")
+        << BoxTexts{{Box::Text1, "16.7"}, {Box::Text6, "-0,5"}, {Box::Text3, "1100"}} << false
+        << false
+        << QByteArray("Indata:\r\n \r\n"
+                      "Line of force 16.7 cm\r\n"
+                      "Core Area      cm^2\r\n"
+                      "AC Voltage     Vrms\r\n"
+                      "Frequency      Hz\r\n"
+                      "DC            -0,5 A\r\n"
+                      "Turns         1100\r\n"
+                      " \r\n \r\nOutdata:\r\n \r\n");
+}
+
+void TestWindow::reportBytes() {
+    QFETCH(BoxTexts, boxes);
+    QFETCH(bool, calculate);
+    QFETCH(bool, clear);
+    QFETCH(QByteArray, report);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WorkingDirectory cwd(dir.path());
+    Form1 window;
+    fill(window, boxes);
+    if (calculate)
+        clickCalculate(window);
+    if (clear)
+        trigger(window, "mnuEditClear");
+    const fixture::Snapshot before = fixture::snapshot(window);
+    g_messages.clear();
+
+    QVERIFY(showAndActivate(window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("choke.txt"))), report);
+    QVERIFY(g_messages.isEmpty());
+    QVERIFY(fixture::snapshot(window) == before);
+    // The line of force with 16,7 is 23 bytes: zone, value, unit and CR LF.
+    if (window.text(Box::Text1) == "16,7")
+        QVERIFY(report.contains("\r\nLine of force 16,7 cm\r\n") &&
+                QByteArray("Line of force 16,7 cm\r\n").size() == 23);
+}
+
+void TestWindow::saveTwice() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WorkingDirectory cwd(dir.path());
+    Form1 window;
+    trigger(window, "mnuHelpExample");
+    clickCalculate(window);
+    QVERIFY(showAndActivate(window));
+
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    const QByteArray first = readFile(dir.filePath(QStringLiteral("choke.txt")));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    const QByteArray second = readFile(dir.filePath(QStringLiteral("choke.txt")));
+
+    QVERIFY(first.startsWith("Indata:\r\n"));
+    QCOMPARE(second, first);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{QStringLiteral("choke.txt")});
+    QCOMPARE(g_messages, QStringList{QString::fromUtf8(kExampleText)});
+}
+
+void TestWindow::saveFailureKeepsEverything_data() {
+    QTest::addColumn<QString>("where");
+    QTest::newRow("directory of the process table") << "proc";
+    QTest::newRow("directory removed under the program") << "removed";
+    QTest::newRow("read-only report from before") << "read-only file";
+    QTest::newRow("write-protected directory") << "protected directory";
+}
+
+void TestWindow::saveFailureKeepsEverything() {
+    QFETCH(QString, where);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString report = dir.filePath(QStringLiteral("choke.txt"));
+    const QByteArray old = "the report from before\r\n";
+    QString cwdPath = dir.path();
+    if (where == QStringLiteral("proc")) {
+        cwdPath = QStringLiteral("/proc/self");
+    } else if (where == QStringLiteral("removed")) {
+        cwdPath = dir.filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkdir(cwdPath));
+    } else {
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        if (where == QStringLiteral("read-only file")) {
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        } else {
+            if (geteuid() == 0)
+                QSKIP("the superuser writes into write-protected directories");
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        }
+    }
+
+    WorkingDirectory cwd(cwdPath);
+    if (where == QStringLiteral("removed"))
+        QVERIFY(QDir().rmdir(cwdPath));
+    Form1 window;
+    trigger(window, "mnuHelpExample");
+    clickCalculate(window);
+    g_messages.clear();
+    const fixture::Snapshot before = fixture::snapshot(window);
+
+    QVERIFY(showAndActivate(window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(g_messages.size(), 1);
+    const QString prefix = QStringLiteral("Could not save \"choke.txt\": ");
+    QVERIFY2(g_messages.front().startsWith(prefix), qPrintable(g_messages.front()));
+    QVERIFY(g_messages.front().size() > prefix.size()); // with the reason
+    QVERIFY(fixture::snapshot(window) == before);
+    QVERIFY(window.isVisible());
+    if (where == QStringLiteral("read-only file") ||
+        where == QStringLiteral("protected directory")) {
+        QCOMPARE(readFile(report), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList{QStringLiteral("choke.txt")});
+    }
+    QVERIFY(!QFile::exists(QStringLiteral("/proc/self/choke.txt")));
+}
+
+void TestWindow::rangeMessageLeavesWindowOpen_data() {
+    QTest::addColumn<BoxTexts>("boxes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("peak AC induction beyond the graph, in the turns search")
+        << fixture::with(
+               kExample,
+               {{Box::Text4, "1"}, {Box::Text3, ""}, {Box::Text7, "0,5"}, {Box::Text9, "1"}})
+        << "Bmax owerflow!";
+    QTest::newRow("DC field strength beyond the graph, in the sweep")
+        << fixture::with(kExample, {{Box::Text6, "20"}}) << "Homax overflow!";
+}
+
+void TestWindow::rangeMessageLeavesWindowOpen() {
+    QFETCH(BoxTexts, boxes);
+    QFETCH(QString, message);
+
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Results of an earlier calculation that must survive the stopped one.
+    trigger(window, "mnuHelpExample");
+    clickCalculate(window);
+    fill(window, boxes);
+    child<QCheckBox>(window, "Check1")->setChecked(true);
+    const fixture::Snapshot before = shownFields(window);
+    const DesignState state = window.state();
+    g_messages.clear();
+
+    clickCalculate(window);
+
+    QCOMPARE(g_messages, QStringList{message});
+    QVERIFY(window.isVisible());
+    QVERIFY(shownFields(window) == before);
+    QVERIFY(fixture::sameState(window.state(), state));
+    QVERIFY(child<QProgressBar>(window, "ProgressBar1")->isHidden());
+    QCOMPARE(child<QPushButton>(window, "Command3")->text(), QStringLiteral("Calculate"));
+    QCOMPARE(window.history().calculations, 1);
+}
+
+void TestWindow::realMessageBox() {
+    Form1 window;
+    window.setMessagePresenter(&Form1::messageBox);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Looks at the box while it is up, then presses its one button. Keeps looking until a box
+    // shows, and gives up after a while so that a missing box fails instead of hanging.
+    QString title, text;
+    QWidget* owner = nullptr;
+    bool modal = false;
+    QStringList buttons;
+    int looks = 0;
+    QTimer look;
+    look.setInterval(10);
+    connect(&look, &QTimer::timeout, &window, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (++looks > 500)
+                look.stop();
+            return;
+        }
+        look.stop();
+        title = box->windowTitle();
+        text = box->text();
+        owner = box->parentWidget();
+        modal = box->isModal();
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    look.start();
+    trigger(window, "mnuHelpUnits");
+
+    QCOMPARE(title, QStringLiteral("Ruvozuri"));
+    QCOMPARE(text, QString::fromUtf8(kUnitsText));
+    QCOMPARE(owner, &window);
+    QVERIFY(modal);
+    QCOMPARE(buttons.size(), 1);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(g_messages.isEmpty());
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
