@@ -14,86 +14,149 @@ namespace {
 double pw(double k, double Bmax, double n) {
     return std::pow(Bmax, n) * k;
 }
+
+// The Bmax range: 0 below 0.0001, 1 up to 0.001, 2 up to 0.01, 3 up to 0.1, 4 up to 1
+// inclusive. Each bound belongs to the range above it.
+int uvRange(double Bmax) {
+    if (Bmax < 0.0001)
+        return 0;
+    if (Bmax < 0.001)
+        return 1;
+    if (Bmax < 0.01)
+        return 2;
+    if (Bmax < 0.1)
+        return 3;
+    if (Bmax <= 1)
+        return 4;
+    throw CalcStop(kBmaxOverflow);
+}
+
+// The columns of the four lower ranges are power terms k * Bmax^n, {k, n} per column for 0,
+// 40, 80, 160, 400, 800, 1600 and 3200 A/m.
+struct PowerTerm {
+    double k, n;
+};
+const PowerTerm kPowerColumns[4][8] = {
+    // Bmax below 0.0001
+    {{2138.1, 0.1499},
+     {1719, 0.1439},
+     {1057.5, 0.1159},
+     {619.58, 0.0822},
+     {501.79, 0.0864},
+     {218.6, 0.0383},
+     {114.6, 0.0071},
+     {51.911, -0.0374}},
+    // 0.0001 to 0.001
+    {{4692.8, 0.2361},
+     {2727.5, 0.1945},
+     {1376.3, 0.1446},
+     {908.58, 0.1241},
+     {489.27, 0.0843},
+     {290.77, 0.07},
+     {159.53, 0.0448},
+     {91.595, 0.0261}},
+    // 0.001 to 0.01
+    {{8186.9, 0.3173},
+     {3760.3, 0.2401},
+     {2150.4, 0.2094},
+     {1237.3, 0.1696},
+     {582.55, 0.1104},
+     {344.34, 0.095},
+     {204.21, 0.0802},
+     {122.95, 0.0681}},
+    // 0.01 to 0.1
+    {{16006, 0.4657},
+     {6149.2, 0.3491},
+     {2853.9, 0.2683},
+     {2104.7, 0.286},
+     {755.08, 0.1661},
+     {400.03, 0.1251},
+     {210.94, 0.0826},
+     {111.25, 0.0399}},
+};
+
+// One column of one range. The columns are independent of each other, so a caller may compute
+// only those it interpolates between.
+double uvColumn(int range, int column, double Bmax) {
+    // The columns for 6400 and 12800 A/m are the same in every range.
+    if (column == 8)
+        return 60;
+    if (column == 9)
+        return 35;
+    if (range < 4) {
+        const PowerTerm& t = kPowerColumns[range][column];
+        return pw(t.k, Bmax, t.n);
+    }
+    // Bmax from 0.1 to 1.
+    switch (column) {
+    case 0:
+        return -5367.3 * Bmax + 6915.3;
+    case 1:
+        return -1683.7 * Bmax + 3282.7;
+    case 2:
+        return (-2358.2 * (Bmax * Bmax) + 2534 * Bmax) + 1321.1; // added from the left
+    case 3:
+        return pw(1483.3, Bmax, 0.1168);
+    case 4:
+        return pw(913.3, Bmax, 0.2488);
+    case 5:
+        return pw(448.54, Bmax, 0.1744);
+    case 6:
+        return pw(220.51, Bmax, 0.1002);
+    default:
+        return 11.429 * Bmax + 101.86;
+    }
+}
+
+// Lower column field strength a and divisor d of each interval. The interval from 160 to 400
+// divides by 160, not by its width.
+const double kLower[9] = {0, 40, 80, 160, 400, 800, 1600, 3200, 6400};
+const double kDivisor[9] = {40, 40, 80, 160, 400, 800, 1600, 3200, 6400};
+
+// The last interval whose lower column lies below Homax decides (Homax <= 40 takes the first).
+int uvInterval(double Homax) {
+    for (int k = 8; k > 0; --k)
+        if (Homax > kLower[k])
+            return k;
+    return 0;
+}
+
+double uvRow(double Ua, double Ub, int i, double Homax) {
+    return Ua - ((Homax - kLower[i]) / kDivisor[i]) * (Ua - Ub);
+}
 } // namespace
 
 void computeUvColumns(double Bmax, UvColumns& c) {
-    double* U = c.U;
-    if (Bmax < 0.0001) {
-        U[0] = pw(2138.1, Bmax, 0.1499);
-        U[1] = pw(1719, Bmax, 0.1439);
-        U[2] = pw(1057.5, Bmax, 0.1159);
-        U[3] = pw(619.58, Bmax, 0.0822);
-        U[4] = pw(501.79, Bmax, 0.0864);
-        U[5] = pw(218.6, Bmax, 0.0383);
-        U[6] = pw(114.6, Bmax, 0.0071);
-        U[7] = pw(51.911, Bmax, -0.0374);
-    } else if (Bmax < 0.001) {
-        U[0] = pw(4692.8, Bmax, 0.2361);
-        U[1] = pw(2727.5, Bmax, 0.1945);
-        U[2] = pw(1376.3, Bmax, 0.1446);
-        U[3] = pw(908.58, Bmax, 0.1241);
-        U[4] = pw(489.27, Bmax, 0.0843);
-        U[5] = pw(290.77, Bmax, 0.07);
-        U[6] = pw(159.53, Bmax, 0.0448);
-        U[7] = pw(91.595, Bmax, 0.0261);
-    } else if (Bmax < 0.01) {
-        U[0] = pw(8186.9, Bmax, 0.3173);
-        U[1] = pw(3760.3, Bmax, 0.2401);
-        U[2] = pw(2150.4, Bmax, 0.2094);
-        U[3] = pw(1237.3, Bmax, 0.1696);
-        U[4] = pw(582.55, Bmax, 0.1104);
-        U[5] = pw(344.34, Bmax, 0.095);
-        U[6] = pw(204.21, Bmax, 0.0802);
-        U[7] = pw(122.95, Bmax, 0.0681);
-    } else if (Bmax < 0.1) {
-        U[0] = pw(16006, Bmax, 0.4657);
-        U[1] = pw(6149.2, Bmax, 0.3491);
-        U[2] = pw(2853.9, Bmax, 0.2683);
-        U[3] = pw(2104.7, Bmax, 0.286);
-        U[4] = pw(755.08, Bmax, 0.1661);
-        U[5] = pw(400.03, Bmax, 0.1251);
-        U[6] = pw(210.94, Bmax, 0.0826);
-        U[7] = pw(111.25, Bmax, 0.0399);
-    } else if (Bmax <= 1) {
-        U[0] = -5367.3 * Bmax + 6915.3;
-        U[1] = -1683.7 * Bmax + 3282.7;
-        U[2] = (-2358.2 * (Bmax * Bmax) + 2534 * Bmax) + 1321.1;
-        U[3] = pw(1483.3, Bmax, 0.1168);
-        U[4] = pw(913.3, Bmax, 0.2488);
-        U[5] = pw(448.54, Bmax, 0.1744);
-        U[6] = pw(220.51, Bmax, 0.1002);
-        U[7] = 11.429 * Bmax + 101.86;
-    } else {
-        throw CalcStop(kBmaxOverflow);
-    }
-    U[8] = 60;
-    U[9] = 35;
+    const int range = uvRange(Bmax);
+    for (int column = 0; column < 10; ++column)
+        c.U[column] = uvColumn(range, column, Bmax);
     c.Bmax = Bmax;
+    c.known = 0x3FF;
 }
 
 double interpolateUv(const UvColumns& c, double Homax) {
-    // Lower column field strength a and divisor d of each interval. The interval from 160 to
-    // 400 divides by 160, not by its width.
-    static const double a[9] = {0, 40, 80, 160, 400, 800, 1600, 3200, 6400};
-    static const double d[9] = {40, 40, 80, 160, 400, 800, 1600, 3200, 6400};
-    // The last interval whose lower column lies below Homax decides (Homax <= 40 takes the
-    // first); the row formula is Ua - ((Homax - a) / d) * (Ua - Ub).
-    int i = 0;
-    for (int k = 8; k > 0; --k) {
-        if (Homax > a[k]) {
-            i = k;
-            break;
-        }
-    }
-    return c.U[i] - ((Homax - a[i]) / d[i]) * (c.U[i] - c.U[i + 1]);
+    const int i = uvInterval(Homax);
+    return uvRow(c.U[i], c.U[i + 1], i, Homax);
 }
 
 void Bmax_Ho_uv_graph(DesignState& s, UvColumns* cache) {
     UvColumns local;
     UvColumns& columns = cache ? *cache : local;
-    if (columns.Bmax != s.Bmax)
-        computeUvColumns(s.Bmax, columns);
-    s.uv = interpolateUv(columns, s.Homax);
+    // The range test comes first, so a Bmax above 1 stops before anything is computed.
+    const int range = uvRange(s.Bmax);
+    if (columns.Bmax != s.Bmax || columns.known == 0) {
+        columns.Bmax = s.Bmax;
+        columns.known = 0;
+    }
+    // Only the two columns around Homax enter uv; each is computed once for a Bmax.
+    const int i = uvInterval(s.Homax);
+    for (int column : {i, i + 1}) {
+        if (!(columns.known & (1u << column))) {
+            columns.U[column] = uvColumn(range, column, s.Bmax);
+            columns.known |= 1u << column;
+        }
+    }
+    s.uv = uvRow(columns.U[i], columns.U[i + 1], i, s.Homax);
     if (s.Homax >= 12800)
         throw CalcStop(kHomaxOverflow);
 }

@@ -9,9 +9,10 @@ namespace ruvozuri {
 struct UvColumns {
     double Bmax = -1; // the Bmax they belong to; negative while nothing is computed
     double U[10] = {};
+    unsigned known = 0; // bit k set: U[k] holds the column for Bmax
 };
 
-// Column values for a Bmax of at most 1. Throws CalcStop("Bmax owerflow!") above 1.
+// All ten column values for a Bmax of at most 1. Throws CalcStop("Bmax owerflow!") above 1.
 void computeUvColumns(double Bmax, UvColumns& columns);
 
 // uv from the columns by linear interpolation over Homax (the 160-400 interval divides by
@@ -19,8 +20,8 @@ void computeUvColumns(double Bmax, UvColumns& columns);
 double interpolateUv(const UvColumns& columns, double Homax);
 
 // Sets uv from Bmax and Homax. Throws CalcStop with "Bmax owerflow!" or "Homax overflow!".
-// A caller that evaluates the graph many times may pass its own columns: they are recomputed
-// only when Bmax changes.
+// Only the two columns around Homax are computed. A caller that evaluates the graph many times
+// may pass its own columns: each is computed once for a Bmax and kept until Bmax changes.
 void Bmax_Ho_uv_graph(DesignState& s, UvColumns* cache = nullptr);
 
 extern const char* const kHomaxOverflow; // "Homax overflow!"
