@@ -59,6 +59,7 @@ void Inductance_AirGap(DesignState& state, WindowFields& w, CalcHistory* history
 
     const CoreMaterial* material = materialForIndex(w.listIndex());
     UvColumns columns; // Bmax does not depend on the gap: the columns are computed once
+    OperatingPointMemo memo;
     startProgress(w);
     try {
         for (int pass = 1; pass <= 2000; ++pass) {
@@ -70,7 +71,7 @@ void Inductance_AirGap(DesignState& state, WindowFields& w, CalcHistory* history
             E5(s);
             E6(s);
             if (material)
-                operatingPoint(s, *material);
+                operatingPoint(s, *material, &memo);
             E1(s);
             Bmax_Ho_uv_graph(s, &columns);
             E3(s);

@@ -38,6 +38,7 @@ void TurnsWith_DC(DesignState& state, WindowFields& w, CalcHistory* history) {
 
     const CoreMaterial* material = materialForIndex(w.listIndex());
     UvColumns columns;
+    OperatingPointMemo memo;
     double last = 0;
     startProgress(w);
     try {
@@ -49,7 +50,7 @@ void TurnsWith_DC(DesignState& state, WindowFields& w, CalcHistory* history) {
             E5(s);
             E6(s);
             if (material)
-                operatingPoint(s, *material);
+                operatingPoint(s, *material, &memo);
             E1(s);
             Bmax_Ho_uv_graph(s, &columns);
             E3(s);

@@ -1,6 +1,11 @@
 #include "materials/operating_point.h"
 
 #include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ruvozuri {
 
@@ -70,12 +75,142 @@ double searchLawRoot(const BhLaw& law, double Bo, double Ho, double stopWidth) {
     return mid;
 }
 
-void operatingPoint(DesignState& s, const CoreMaterial& m) {
-    double H[4], Bk[4];
-    for (int k = 0; k < 4; ++k) {
-        H[k] = searchLawRoot(m.laws[k], s.Bo, s.Ho, m.stopWidth);
-        Bk[k] = m.laws[k](H[k]);
+namespace {
+
+// The value of law k at H in the step-th evaluation of its search, from the memo when that
+// step met the same H before.
+inline double lawAt(const CoreMaterial& m, int k, double H, int step, OperatingPointMemo* memo) {
+    const BhLaw& law = m.laws[k];
+    if (!law.power || !memo || step >= OperatingPointMemo::kSteps)
+        return law(H);
+    if (memo->H[k][step] == H)
+        return memo->B[k][step];
+    const double B = law(H);
+    memo->H[k][step] = H;
+    memo->B[k][step] = B;
+    return B;
+}
+
+// The four searches of searchLawRoot, step for step. Roots in H, the law values there in B.
+void searchAll(const CoreMaterial& m, double Bo, double Ho, OperatingPointMemo* memo,
+               double (&H)[4], double (&B)[4]);
+
+#if defined(__SSE2__)
+
+// Two searches per vector, four side by side: one search waits on its last step (a division,
+// a power), and independent chains let the processor overlap them. Every lane performs the
+// same operations in the same order as the scalar search, and IEEE arithmetic rounds a lane
+// exactly as a scalar, so the roots are the same to the bit. The bounds move by masks, since
+// the direction of a step cannot be predicted.
+void searchAll(const CoreMaterial& m, double Bo, double Ho, OperatingPointMemo* memo,
+               double (&H)[4], double (&B)[4]) {
+    const __m128d vBo = _mm_set1_pd(Bo);
+    const __m128d vHo = _mm_set1_pd(Ho);
+    const __m128d half = _mm_set1_pd(0.5); // (low + high) / 2, exactly
+    const __m128d width = _mm_set1_pd(m.stopWidth);
+    const __m128d zero = _mm_setzero_pd();
+    const auto select = [](__m128d mask, __m128d a, __m128d b) {
+        return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+    };
+    // Laws 2j and 2j + 1 at the two lanes of x.
+    const auto laws = [&](int j, __m128d x, int step) {
+        const BhLaw& l0 = m.laws[2 * j];
+        const BhLaw& l1 = m.laws[2 * j + 1];
+        if (!l0.power && !l1.power)
+            return _mm_add_pd(_mm_mul_pd(_mm_set_pd(l1.a, l0.a), x), _mm_set_pd(l1.b, l0.b));
+        double h[2];
+        _mm_storeu_pd(h, x);
+        return _mm_set_pd(lawAt(m, 2 * j + 1, h[1], step, memo), lawAt(m, 2 * j, h[0], step, memo));
+    };
+    const auto residual = [&](__m128d x, __m128d law) {
+        return _mm_sub_pd(_mm_sub_pd(vBo, _mm_mul_pd(vBo, _mm_div_pd(x, vHo))), law);
+    };
+
+    __m128d low[2], high[2], rHigh[2], mid[2], lawMid[2], running[2];
+    for (int j = 0; j < 2; ++j) {
+        low[j] = _mm_set1_pd(0.0001);
+        high[j] = _mm_set1_pd(100000);
+        rHigh[j] = residual(high[j], laws(j, high[j], 0));
+        mid[j] = low[j];
+        lawMid[j] = zero;
+        running[j] = _mm_cmpgt_pd(_mm_sub_pd(high[j], low[j]), width);
     }
+    // All four searches start from the same bracket, so either all take a step or none.
+    const bool stepped = _mm_movemask_pd(running[0]) != 0;
+    for (int step = 1; _mm_movemask_pd(_mm_or_pd(running[0], running[1])); ++step) {
+        for (int j = 0; j < 2; ++j) {
+            const __m128d x = _mm_mul_pd(_mm_add_pd(low[j], high[j]), half);
+            const __m128d law = laws(j, x, step);
+            const __m128d r = residual(x, law);
+            const __m128d product = _mm_mul_pd(r, rHigh[j]);
+            const __m128d up = _mm_and_pd(_mm_cmplt_pd(product, zero), running[j]);
+            const __m128d down = _mm_and_pd(_mm_cmpgt_pd(product, zero), running[j]);
+            mid[j] = select(running[j], x, mid[j]);
+            lawMid[j] = select(running[j], law, lawMid[j]);
+            low[j] = select(up, x, low[j]);
+            high[j] = select(down, x, high[j]);
+            rHigh[j] = select(down, r, rHigh[j]);
+            // A product of exactly zero, or no number at all: the midpoint is the answer.
+            running[j] =
+                _mm_and_pd(_mm_or_pd(up, down), _mm_cmpgt_pd(_mm_sub_pd(high[j], low[j]), width));
+        }
+    }
+    _mm_storeu_pd(H, mid[0]);
+    _mm_storeu_pd(H + 2, mid[1]);
+    // The root is the last midpoint, whose law value the last step computed.
+    _mm_storeu_pd(B, lawMid[0]);
+    _mm_storeu_pd(B + 2, lawMid[1]);
+    if (!stepped)
+        for (int k = 0; k < 4; ++k)
+            B[k] = m.laws[k](H[k]);
+}
+
+#else
+
+void searchAll(const CoreMaterial& m, double Bo, double Ho, OperatingPointMemo* memo,
+               double (&H)[4], double (&B)[4]) {
+    for (int k = 0; k < 4; ++k) {
+        double low = 0.0001;
+        double high = 100000;
+        double rHigh = (Bo - Bo * (high / Ho)) - lawAt(m, k, high, 0, memo);
+        double mid = low;
+        double lawMid = 0;
+        bool stepped = false;
+        for (int step = 1; high - low > m.stopWidth; ++step) {
+            mid = (low + high) / 2;
+            lawMid = lawAt(m, k, mid, step, memo);
+            stepped = true;
+            const double rMid = (Bo - Bo * (mid / Ho)) - lawMid;
+            const double product = rMid * rHigh;
+            if (product < 0) {
+                low = mid;
+            } else if (product > 0) {
+                high = mid;
+                rHigh = rMid;
+            } else {
+                break;
+            }
+        }
+        H[k] = mid;
+        // The root is the last midpoint, whose law value the last step computed.
+        B[k] = stepped ? lawMid : m.laws[k](mid);
+    }
+}
+
+#endif
+
+} // namespace
+
+void operatingPoint(DesignState& s, const CoreMaterial& m, OperatingPointMemo* memo) {
+    if (memo && memo->material != &m) {
+        // Values of another material's laws: none may be taken for these.
+        memo->material = &m;
+        for (auto& law : memo->H)
+            for (double& H : law)
+                H = std::numeric_limits<double>::quiet_NaN();
+    }
+    double H[4], Bk[4];
+    searchAll(m, s.Bo, s.Ho, memo, H, Bk);
     // Four tests in this order; a later one that holds overrides an earlier one. Tests 3 and
     // 4 look at the root of the preceding law.
     if (H[0] <= m.thresholds[0]) {

@@ -29,8 +29,21 @@ extern const CoreMaterial kGrainOriented;   // list index 2, "Grain-oriented iro
 // 100000 A/m down to the stop width. The root is the last midpoint.
 double searchLawRoot(const BhLaw& law, double Bo, double Ho, double stopWidth);
 
-// Runs the four searches and the selection rule; sets B and Homax from Bo and Ho.
-void operatingPoint(DesignState& s, const CoreMaterial& material);
+// The law values met at each step of the last searches. A law's value depends on H alone, and
+// the midpoint of a step is the same number whenever two searches took the same turns before
+// it, as the searches of neighbouring passes of a sweep or count mostly do: a caller that runs
+// the model many times keeps one of these, and a power of H is then taken once, not per pass.
+struct OperatingPointMemo {
+    static constexpr int kSteps = 64; // steps of one search held; more are computed afresh
+    const CoreMaterial* material = nullptr;
+    double H[4][kSteps];
+    double B[4][kSteps];
+};
+
+// Runs the four searches and the selection rule; sets B and Homax from Bo and Ho. The results
+// are those of searchLawRoot for each law, with or without a memo.
+void operatingPoint(DesignState& s, const CoreMaterial& material,
+                    OperatingPointMemo* memo = nullptr);
 
 void B_fH_96Fe_4Si(DesignState& s);
 void Dynamo(DesignState& s);
