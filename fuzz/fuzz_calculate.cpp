@@ -14,6 +14,7 @@
 // from the progress bar once it has been advanced more than kMaxPasses times, which the core
 // must report like any other stop, with one message and nothing changed.
 
+#include "calc/calc_history.h"
 #include "calc/calc_stop.h"
 #include "calc/design_state.h"
 #include "calc/number_text.h"
@@ -142,10 +143,10 @@ bool sameWindow(const FuzzFields& a, const FuzzFields& b) {
 }
 
 // One click on a fresh window; checks everything that must hold after any click.
-void click(const Input& in, DesignState& state, FuzzFields& w) {
+void click(const Input& in, DesignState& state, FuzzFields& w, CalcHistory* history = nullptr) {
     fill(w, in);
     const DesignState before = state;
-    Calculate(state, w);
+    Calculate(state, w, history);
 
     REQUIRE(!w.barVisible, "");
     REQUIRE(w.command3 == "Calculate", w.command3);
@@ -158,7 +159,24 @@ void click(const Input& in, DesignState& state, FuzzFields& w) {
             REQUIRE(w.text(kAllBoxes[k]) == commaText(in.boxes[k]), boxName(kAllBoxes[k]));
         for (std::size_t k = 0; k < 9; ++k)
             REQUIRE(w.caption(kAllLabels[k]) == kOldCaptions[k], labelName(kAllLabels[k]));
+        // A refused or stopped calculation records nothing.
+        if (history)
+            REQUIRE(history->calculations == 0 && history->sweep.empty() &&
+                        !history->operatingPoint && !history->permeability,
+                    w.messages[0]);
         return;
+    }
+    if (history) {
+        REQUIRE(history->calculations == 1, "");
+        // Only a sweep in which no gap beat the starting inductance has no point to show.
+        REQUIRE(history->permeability.has_value() ||
+                    (history->sweep.size() == 2000 && history->sweepBest == -1),
+                "");
+        REQUIRE(history->sweep.empty() || history->sweep.size() == 2000,
+                std::to_string(history->sweep.size()));
+        REQUIRE(history->sweepBest >= -1 &&
+                    history->sweepBest < static_cast<int>(history->sweep.size()),
+                std::to_string(history->sweepBest));
     }
 
     // Results: every label written, each empty or a finite number.
@@ -187,10 +205,13 @@ void click(const Input& in, DesignState& state, FuzzFields& w) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Input in = parse(std::string_view(reinterpret_cast<const char*>(data), size));
 
+    // The second click also records its history, as the window does for its graphs; that must
+    // not change what it shows.
     DesignState first, second;
     FuzzFields w1, w2;
+    CalcHistory history;
     click(in, first, w1);
-    click(in, second, w2);
+    click(in, second, w2, &history);
     REQUIRE(sameWindow(w1, w2), "");
     REQUIRE(sameState(first, second), "");
 
