@@ -135,6 +135,8 @@ private slots:
 
     void viewMenuOpensOneWindow();
 
+    void lawTexts_data();
+    void lawTexts();
     void bhCurveSegments_data();
     void bhCurveSegments();
     void loadLineEnds_data();
@@ -531,6 +533,29 @@ void TestGraphs::viewMenuOpensOneWindow() {
              QStringLiteral("1,92361172 H at 0,266 mm"));
     QCOMPARE(shown.size(), 1); // the example's explanation, nothing from the calculation
     Form1::setDefaultMessagePresenter(&Form1::messageBox);
+}
+
+void TestGraphs::lawTexts_data() {
+    QTest::addColumn<int>("material");
+    QTest::addColumn<QStringList>("laws");
+    // Every digit of the constants, without an exponent, and a minus for a negative constant.
+    QTest::newRow("96%Fe 4%Si") << 0
+                                << QStringList{"0,0038 × H + 0,0115", "0,0012 × H + 0,4311",
+                                               "0,0005 × H + 0,7546", "0,00007 × H + 1,149"};
+    QTest::newRow("cast steel") << 1
+                                << QStringList{"0,004 × H − 0,0333", "0,0017 × H + 0,4825",
+                                               "0,2736 × H^0,2398", "0,7222 × H^0,0975"};
+    QTest::newRow("grain-oriented iron")
+        << 2
+        << QStringList{"0,0455 × H", "0,8248 × H^0,1404", "1,2619 × H^0,0499", "1,3048 × H^0,0448"};
+}
+
+void TestGraphs::lawTexts() {
+    QFETCH(int, material);
+    QFETCH(QStringList, laws);
+    const CoreMaterial& m = *materialForIndex(material);
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(lawText(m.laws[k]), laws[k]);
 }
 
 void TestGraphs::bhCurveSegments_data() {

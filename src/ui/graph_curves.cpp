@@ -1,11 +1,19 @@
 #include "ui/graph_curves.h"
 
+#include "calc/number_text.h"
 #include "materials/permeability_graph.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ruvozuri {
+
+namespace {
+// A constant of a law with all the digits it is given with.
+QString constant(double value) {
+    return QString::fromStdString(ToText(value));
+}
+} // namespace
 
 std::vector<double> logSpaced(double from, double to, int count) {
     std::vector<double> values;
@@ -43,12 +51,12 @@ std::array<LawSegment, 4> bhCurve(const CoreMaterial& material) {
 
 QString lawText(const BhLaw& law) {
     if (law.power)
-        return shortNumber(law.a) + QStringLiteral(" × H^") + shortNumber(law.b);
-    QString text = shortNumber(law.a) + QStringLiteral(" × H");
+        return constant(law.a) + QStringLiteral(" × H^") + constant(law.b);
+    QString text = constant(law.a) + QStringLiteral(" × H");
     if (law.b > 0)
-        text += QStringLiteral(" + ") + shortNumber(law.b);
+        text += QStringLiteral(" + ") + constant(law.b);
     else if (law.b < 0)
-        text += QStringLiteral(" − ") + shortNumber(-law.b);
+        text += QStringLiteral(" − ") + constant(-law.b);
     return text;
 }
 
@@ -118,7 +126,10 @@ QList<QPointF> sweepCurve(const std::vector<SweepPoint>& sweep) {
 }
 
 QString shortNumber(double value) {
-    return QString::number(value, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (!std::isfinite(value))
+        return QString::number(value);
+    // Six significant digits, then written as the labels write numbers.
+    return QString::fromStdString(ToText(QString::number(value, 'g', 6).toDouble()));
 }
 
 QString materialName(int listIndex) {
