@@ -120,6 +120,8 @@ private slots:
     void menuCommands_data();
     void menuCommands();
     void exitClosesWithoutSaving();
+    void progressNumbersReadBack_data();
+    void progressNumbersReadBack();
     void exampleThenCalculate();
     void progressIsPaintedDuringTheSweep();
     void inputWaitsWhileBusy();
@@ -155,6 +157,12 @@ void TestWindow::startState() {
     QVERIFY(!child<QCheckBox>(window, "Check1")->isChecked());
     for (const char* name : kAdvanced)
         QVERIFY2(child<QLabel>(window, name)->isHidden(), name);
+    // Two labels share the name Label4: the turns row of the inputs and of the results.
+    QStringList label4;
+    for (const QLabel* label : window.findChildren<QLabel*>(QStringLiteral("Label4")))
+        label4 << label->parentWidget()->objectName() + QLatin1Char(' ') + label->text();
+    label4.sort();
+    QCOMPARE(label4, (QStringList{"Frame1 Turns", "Frame5 Turns:"}));
     for (const char* name : {"Label4", "Label29", "Label15", "Label17", "Label18", "Label42",
                              "Label46", "Label44", "Check1"})
         QVERIFY2(!child<QWidget>(window, name)->isHidden(), name);
@@ -434,6 +442,39 @@ void TestWindow::exitClosesWithoutSaving() {
     QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+void TestWindow::progressNumbersReadBack_data() {
+    QTest::addColumn<float>("min");
+    QTest::addColumn<float>("max");
+    QTest::addColumn<float>("value");
+    QTest::newRow("the sweep's range") << 1.0f << 2001.0f << 2000.0f;
+    QTest::newRow("fractions") << 0.5f << 10.25f << 3.75f;
+    QTest::newRow("beyond the range") << 1.0f << 2001.0f << 5000.0f;
+    QTest::newRow("beyond a whole number") << 0.0f << 3e10f << 1e10f;
+}
+
+// The searches read the bar's numbers back, so they must come back exactly as set, whatever the
+// widget can show of them.
+void TestWindow::progressNumbersReadBack() {
+    QFETCH(float, min);
+    QFETCH(float, max);
+    QFETCH(float, value);
+
+    Form1 window;
+    window.setProgressMin(min);
+    window.setProgressMax(max);
+    window.setProgressValue(value);
+    window.setProgressVisible(true);
+    QCOMPARE(window.progressMin(), min);
+    QCOMPARE(window.progressMax(), max);
+    QCOMPARE(window.progressValue(), value);
+    QVERIFY(window.progressVisible());
+    auto* bar = child<QProgressBar>(window, "ProgressBar1");
+    QVERIFY(!bar->isHidden());
+    QVERIFY(bar->value() >= bar->minimum() && bar->value() <= bar->maximum());
+    window.setProgressVisible(false);
+    QVERIFY(bar->isHidden());
+}
+
 void TestWindow::exampleThenCalculate() {
     Form1 window;
     QSignalSpy calculated(&window, &Form1::calculated);
@@ -474,6 +515,7 @@ void TestWindow::progressIsPaintedDuringTheSweep() {
 
     // What the screen showed each time the bar was painted.
     struct Paint {
+        bool barShown;
         int value;
         QString caption;
     };
@@ -490,7 +532,7 @@ void TestWindow::progressIsPaintedDuringTheSweep() {
     } watch;
     watch.onPaint = [&] {
         if (window.isBusy())
-            paints.push_back({bar->value(), command3->text()});
+            paints.push_back({bar->isVisible(), bar->value(), command3->text()});
     };
     bar->installEventFilter(&watch);
 
@@ -498,8 +540,9 @@ void TestWindow::progressIsPaintedDuringTheSweep() {
     bar->removeEventFilter(&watch);
 
     QVERIFY(!paints.empty());
-    QVERIFY(std::any_of(paints.begin(), paints.end(),
-                        [](const Paint& p) { return p.caption == QStringLiteral("Processing"); }));
+    QVERIFY(std::any_of(paints.begin(), paints.end(), [](const Paint& p) {
+        return p.barShown && p.caption == QStringLiteral("Processing");
+    }));
     for (std::size_t i = 1; i < paints.size(); ++i)
         QVERIFY(paints[i].value >= paints[i - 1].value);
     QVERIFY(paints.back().value >= 1 && paints.back().value <= 2001);
@@ -647,6 +690,16 @@ void TestWindow::reportBytes_data() {
                       "Inductance    1 H\r\n"
                       " \r\n \r\nOutdata:\r\n \r\n"
                       "Turns         428,4\r\n");
+    QTest::newRow("Latin-1 as one byte, anything beyond as a question mark")
+        << BoxTexts{{Box::Text1, "16,7 \xC3\xB6"}, {Box::Text2, "6,235 \xE2\x82\xAC"}} << false
+        << false
+        << QByteArray("Indata:\r\n \r\n"
+                      "Line of force 16,7 \xF6 cm\r\n"
+                      "Core Area     6,235 ? cm^2\r\n"
+                      "AC Voltage     Vrms\r\n"
+                      "Frequency      Hz\r\n"
+                      "DC             A\r\n"
+                      " \r\n \r\nOutdata:\r\n \r\n");
     QTest::newRow("typed values as they stand, point and all")
         << BoxTexts{{Box::Text1, "16.7"}, {Box::Text6, "-0,5"}, {Box::Text3, "1100"}} << false
         << false
@@ -681,13 +734,16 @@ void TestWindow::reportBytes() {
     QVERIFY(showAndActivate(window));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
 
-    QCOMPARE(readFile(dir.filePath(QStringLiteral("choke.txt"))), report);
+    const QByteArray written = readFile(dir.filePath(QStringLiteral("choke.txt")));
+    QCOMPARE(written, report);
     QVERIFY(g_messages.isEmpty());
     QVERIFY(fixture::snapshot(window) == before);
-    // The line of force with 16,7 is 23 bytes: zone, value, unit and CR LF.
-    if (window.text(Box::Text1) == "16,7")
-        QVERIFY(report.contains("\r\nLine of force 16,7 cm\r\n") &&
-                QByteArray("Line of force 16,7 cm\r\n").size() == 23);
+    // With 16,7 the line of force takes 23 bytes: its print zone, the value, the unit, CR LF.
+    if (window.text(Box::Text1) == "16,7") {
+        const QList<QByteArray> lines = written.split('\n');
+        QCOMPARE(lines.at(2).size() + 1, 23);
+        QVERIFY(lines.at(2).startsWith("Line of force 16,7"));
+    }
 }
 
 void TestWindow::saveTwice() {
