@@ -64,6 +64,10 @@ private slots:
     void searchEndsOnZeroOrInvalidProduct_data();
     void searchEndsOnZeroOrInvalidProduct();
     void modelKeepsNothingBetweenRuns();
+    void modelEndsOnZeroOrInvalidProduct_data();
+    void modelEndsOnZeroOrInvalidProduct();
+    void memoGivesFreshResults_data();
+    void memoGivesFreshResults();
     void neighbouringLawsMeetNearThresholds_data();
     void neighbouringLawsMeetNearThresholds();
     void castSteelFirstLawNegativeAtLowField();
@@ -339,6 +343,67 @@ void TestOperatingPoint::modelKeepsNothingBetweenRuns() {
         reused.Homax = -5;
         runSelectedMaterial(reused, index);
         QVERIFY2(fixture::sameState(fresh, reused), qPrintable(QString::number(index)));
+    }
+}
+
+// The same ends inside a whole model run.
+void TestOperatingPoint::modelEndsOnZeroOrInvalidProduct_data() {
+    searchEndsOnZeroOrInvalidProduct_data();
+}
+
+void TestOperatingPoint::modelEndsOnZeroOrInvalidProduct() {
+    QFETCH(double, Bo);
+    QFETCH(double, Ho);
+    const BhLaw zero{false, 0, 0};
+    const CoreMaterial flat = {{zero, zero, zero, zero}, {1e9, 1e9, 1e9}, 5e-7};
+    DesignState s;
+    s.Bo = Bo;
+    s.Ho = Ho;
+    s.B = 7;
+    operatingPoint(s, flat);
+    COMPARE_EXACT(s.Homax, kFirstMidpoint);
+    COMPARE_EXACT(s.B, 0);
+}
+
+// A sweep or a turns count runs the model pass after pass with one memo of law values; every
+// pass must come out as a fresh run would.
+void TestOperatingPoint::memoGivesFreshResults_data() {
+    QTest::addColumn<QList<int>>("materials"); // run in turn, pass after pass
+    QTest::addColumn<double>("idc");
+    QTest::addColumn<bool>("countTurns"); // else sweep the gap
+
+    QTest::newRow("gap sweep, grain-oriented") << QList<int>{2} << 0.26 << false;
+    QTest::newRow("gap sweep, cast steel") << QList<int>{1} << 0.26 << false;
+    QTest::newRow("gap sweep, 96Fe") << QList<int>{0} << 0.26 << false;
+    QTest::newRow("gap sweep, large DC, grain-oriented") << QList<int>{2} << 2.0 << false;
+    QTest::newRow("gap sweep, large DC, cast steel") << QList<int>{1} << 2.0 << false;
+    QTest::newRow("gap sweep, vanishing DC") << QList<int>{2} << 1e-9 << false;
+    QTest::newRow("turns count, grain-oriented") << QList<int>{2} << 0.26 << true;
+    QTest::newRow("turns count, cast steel") << QList<int>{1} << 0.26 << true;
+    QTest::newRow("materials taking turns") << QList<int>{2, 1, 0, 2, 2, 1} << 0.26 << false;
+}
+
+void TestOperatingPoint::memoGivesFreshResults() {
+    QFETCH(QList<int>, materials);
+    QFETCH(double, idc);
+    QFETCH(bool, countTurns);
+
+    OperatingPointMemo memo;
+    double gap = 0.014;
+    double turns = 1;
+    for (int pass = 0; pass < 3000; ++pass) {
+        if (countTurns)
+            turns = turns + 1;
+        else
+            gap = gap + 0.002;
+        const DesignState start =
+            countTurns ? loaded(turns, idc, 16.7, 0.5) : loaded(1100, idc, 16.7, gap);
+        const CoreMaterial& m = *material(materials[pass % materials.size()]);
+        DesignState withMemo = start;
+        operatingPoint(withMemo, m, &memo);
+        DesignState fresh = start;
+        operatingPoint(fresh, m);
+        QVERIFY2(fixture::sameState(withMemo, fresh), qPrintable(QString::number(pass)));
     }
 }
 

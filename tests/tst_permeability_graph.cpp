@@ -251,8 +251,13 @@ void TestPermeabilityGraph::rangeStops() {
 
 // A sweep hands the graph its own columns; they must follow Bmax, never a stale value.
 void TestPermeabilityGraph::columnsAreRecomputedWhenBmaxChanges() {
-    const double steps[][2] = {{kMenuBmax, 170.5}, {kMenuBmax, 900}, {0.00005, 60}, {0.5, 2000},
-                               {kMenuBmax, 170.5}, {1.5, 10},        {0.5, 2000},   {0.00005, 60}};
+    // Several field strengths per Bmax, in different intervals, with stops in between.
+    const double steps[][2] = {
+        {kMenuBmax, 170.5}, {kMenuBmax, 900},   {kMenuBmax, 10},    {kMenuBmax, 500},
+        {kMenuBmax, 7000},  {kMenuBmax, 12800}, {kMenuBmax, 45},    {kMenuBmax, 3000},
+        {0.00005, 60},      {0.5, 2000},        {kMenuBmax, 170.5}, {kMenuBmax, 100},
+        {1.5, 10},          {0.5, 2000},        {0.5, 250},         {0.00005, 60},
+        {0.00005, 5000},    {1.0, 0},           {1.0, 12799.999},   {kMenuBmax, 900}};
     UvColumns cache;
     for (const auto& step : steps) {
         DesignState cached;
