@@ -7,6 +7,7 @@
 #include "ui/report.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -317,6 +318,15 @@ void Form1::createMenus() {
         action->setShortcut(shortcut);
         return action;
     };
+    // Menus keep the platform's menu font, not the window's; every property is set so that
+    // none is taken over from the window.
+    const QFont platform = QApplication::font(menuBar());
+    QFont menuFont(platform.family());
+    menuFont.setPointSizeF(platform.pointSizeF());
+    menuFont.setWeight(platform.weight());
+    menuFont.setItalic(platform.italic());
+    menuBar()->setFont(menuFont);
+
     m_mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
     m_mnuSave =
