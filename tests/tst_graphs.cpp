@@ -174,7 +174,8 @@ void TestGraphs::emptyHistoryShowsHints() {
                 ->title()
                 .startsWith(QStringLiteral("B-H curve of Cast steel")));
     c.selected = 0;
-    g.refresh();
+    QEvent activate(QEvent::WindowActivate); // the user comes back to the graphs
+    QCoreApplication::sendEvent(&g, &activate);
     QVERIFY(g.chart(GraphsWindow::OperatingPointTab)
                 ->title()
                 .startsWith(QStringLiteral("B-H curve of 96%Fe 4%Si")));

@@ -9,6 +9,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -280,6 +281,12 @@ void GraphsWindow::refresh() {
     m_shownCalculations = m_history.calculations;
     m_shownMaterial = material;
     redraw();
+}
+
+bool GraphsWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        refresh();
+    return QWidget::event(event);
 }
 
 void GraphsWindow::redraw() {

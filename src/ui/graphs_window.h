@@ -51,6 +51,10 @@ public slots:
     // Redraws what changed since the last call: nothing after a calculation that was refused.
     void refresh();
 
+protected:
+    // Coming back to the window catches up with a material chosen meanwhile.
+    bool event(QEvent* event) override;
+
 private:
     void createTabs();
     void createConnections();
