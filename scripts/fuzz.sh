@@ -26,13 +26,21 @@ if ! command -v clang++ >/dev/null 2>&1; then
     exit 1
 fi
 
-CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUVOZURI_FUZZ=ON \
-    -DRUVOZURI_BUILD_GUI=OFF -DRUVOZURI_BUILD_TESTS=OFF -DRUVOZURI_BUILD_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$cores" --target fuzz_calculate
+mkdir -p "$dir"
+log="$dir/fuzz.log"
+# The build and the fuzzer talk a lot; their words go to the log, shown when something fails.
+if ! { CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUVOZURI_FUZZ=ON \
+    -DRUVOZURI_BUILD_GUI=OFF -DRUVOZURI_BUILD_TESTS=OFF -DRUVOZURI_BUILD_BENCH=OFF &&
+    cmake --build "$dir" -j "$cores" --target fuzz_calculate; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "fuzz.sh: the harness did not build" >&2
+    exit 1
+fi
 
 mkdir -p "$dir/corpus" "$dir/artifacts"
 rm -f "$dir"/artifacts/crash-* "$dir"/artifacts/timeout-* "$dir"/artifacts/oom-* \
-    "$dir"/artifacts/slow-unit-* "$dir"/fuzz-*.log
+    "$dir"/artifacts/slow-unit-*
+echo "fuzz.sh: fuzzing the Calculate command for $seconds s with $jobs worker(s), log in $log"
 
 # A click takes milliseconds; one input that takes seconds is a hang in the making.
 args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096
@@ -41,16 +49,20 @@ status=0
 if [ "$jobs" -gt 1 ]; then
     # Fork mode would pass over slow and oversized inputs unless told otherwise.
     "$dir/fuzz/fuzz_calculate" "${args[@]}" -fork="$jobs" -ignore_timeouts=0 -ignore_ooms=0 \
-        "$dir/corpus" fuzz/corpus || status=$?
+        "$dir/corpus" fuzz/corpus >>"$log" 2>&1 || status=$?
 else
-    "$dir/fuzz/fuzz_calculate" "${args[@]}" "$dir/corpus" fuzz/corpus || status=$?
+    "$dir/fuzz/fuzz_calculate" "${args[@]}" "$dir/corpus" fuzz/corpus >>"$log" 2>&1 || status=$?
 fi
+# The inputs run: "Done 12345 runs" of one worker, or the last "#12345: ..." line of several.
+inputs="$(sed -n 's/^Done \([0-9][0-9]*\) runs.*/\1/p' "$log" | tail -n 1)"
+[ -n "$inputs" ] || inputs="$(grep -o '^#[0-9][0-9]*' "$log" | tail -n 1 | tr -d '#')"
 
 shopt -s nullglob
 found=("$dir"/artifacts/crash-* "$dir"/artifacts/timeout-* "$dir"/artifacts/oom-*)
 shopt -u nullglob
 if [ "$status" -ne 0 ] || [ ${#found[@]} -gt 0 ]; then
-    echo "fuzz.sh: the harness found a fault (status $status): ${found[*]:-see the log above}" >&2
+    grep -v -e '^#' -e 'NEW_FUNC' "$log" | tail -n 60 >&2
+    echo "fuzz.sh: the harness found a fault (status $status): ${found[*]:-see $log}" >&2
     exit 1
 fi
-echo "fuzz.sh: no fault in $seconds s"
+echo "fuzz.sh: ${inputs:-0} inputs in $seconds s, no fault"
