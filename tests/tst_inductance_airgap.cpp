@@ -40,6 +40,7 @@ private slots:
     void knownResults();
     void sweepsTwoThousandGapsByAddition();
     void zeroDcSweptAsVanishingCurrent();
+    void tieKeepsTheSmallerGap();
     void progressProtocol();
     void refusedInputs_data();
     void refusedInputs();
@@ -157,6 +158,23 @@ void TestInductanceAirGap::zeroDcSweptAsVanishingCurrent() {
     QCOMPARE(shown(zero), shown(tiny));
     QVERIFY(fixture::sameState(zeroState, tinyState));
     QCOMPARE(zero.text(Box::Text6), std::string("0"));
+}
+
+// At 0.7142 A the passes at 0.682 and 0.684 mm give the same single-precision permeance and so
+// exactly the same, largest, inductance: the first of them stays the best.
+void TestInductanceAirGap::tieKeepsTheSmallerGap() {
+    MemoryFields w = fixture::window(fixture::with(kExample, {{Box::Text6, "0,7142"}}));
+    DesignState s;
+    CalcHistory history;
+    Inductance_AirGap(s, w, &history);
+    QCOMPARE(fixture::messages(w), QStringList());
+
+    QCOMPARE(history.sweepBest, 333);
+    COMPARE_EXACT(history.sweep[334].L, history.sweep[333].L);
+    for (const SweepPoint& p : history.sweep)
+        QVERIFY(p.L <= history.sweep[333].L);
+    QCOMPARE(shown(w), (QStringList{"4704,3114", "51,76029217", "0,00082097", "1,4355",
+                                    "0,00051188", "628,344", "0,682", "1,00296497"}));
 }
 
 void TestInductanceAirGap::progressProtocol() {
