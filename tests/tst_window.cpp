@@ -384,9 +384,13 @@ void TestWindow::menuCommands_data() {
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<BoxTexts>("boxes");
 
-    QTest::newRow("About shows its empty message") << "mnuHelpAbout" << QStringList{""} << kExample;
+    BoxTexts untouched;
+    for (Box box : kAllBoxes)
+        untouched.push_back({box, "3"});
+    QTest::newRow("About shows its empty message")
+        << "mnuHelpAbout" << QStringList{""} << untouched;
     QTest::newRow("Units shows the table of units")
-        << "mnuHelpUnits" << QStringList{QString::fromUtf8(kUnitsText)} << kExample;
+        << "mnuHelpUnits" << QStringList{QString::fromUtf8(kUnitsText)} << untouched;
     QTest::newRow("Example fills in the choke after a rectifier")
         << "mnuHelpExample" << QStringList{QString::fromUtf8(kExampleText)}
         << BoxTexts{{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text4, "0,25"},
@@ -400,15 +404,9 @@ void TestWindow::menuCommands() {
     QFETCH(BoxTexts, boxes);
 
     Form1 window;
-    // Something in every box and label, and another material, that the command must not touch.
-    fill(window, {{Box::Text1, "16,7"},
-                  {Box::Text2, "6,235"},
-                  {Box::Text4, "0,25"},
-                  {Box::Text5, "100"},
-                  {Box::Text6, "0,26"},
-                  {Box::Text3, "1100"},
-                  {Box::Text7, "0,5"},
-                  {Box::Text9, "2"}});
+    // Something in every box and label, and another material.
+    for (Box box : kAllBoxes)
+        window.setText(box, "3");
     for (Label label : kAllLabels)
         window.setCaption(label, "7");
     child<QListWidget>(window, "List1")->setCurrentRow(0);
@@ -416,7 +414,6 @@ void TestWindow::menuCommands() {
 
     trigger(window, qPrintable(action));
     QCOMPARE(g_messages, messages);
-    fixture::Snapshot expected = fixture::snapshot(window);
     for (const auto& [box, text] : boxes)
         QCOMPARE(fixture::q(window.text(box)), fixture::q(text));
     for (Label label : kAllLabels)
