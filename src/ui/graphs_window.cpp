@@ -240,7 +240,7 @@ void GraphsWindow::createTabs() {
         buttons->addStretch(1);
         auto* save = new QPushButton(QStringLiteral("&Save as PNG or SVG..."));
         save->setObjectName(QStringLiteral("save") + name.left(1).toUpper() + name.mid(1));
-        connect(save, &QPushButton::clicked, this, [this, tab] { askAndSave(tab); });
+        m_saveButtons[static_cast<std::size_t>(tab)] = save;
         buttons->addWidget(save);
         column->addLayout(buttons);
 
@@ -249,6 +249,9 @@ void GraphsWindow::createTabs() {
 }
 
 void GraphsWindow::createConnections() {
+    for (int tab = 0; tab < kTabCount; ++tab)
+        connect(m_saveButtons[static_cast<std::size_t>(tab)], &QPushButton::clicked, this,
+                [this, tab] { askAndSave(tab); });
     connect(m_logInductance, &QCheckBox::toggled, this, [this] {
         QChart* sweep = chart(SweepTab);
         clearChart(sweep);

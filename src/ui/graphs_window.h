@@ -13,6 +13,7 @@ class QChart;
 class QChartView;
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QTabWidget;
 
 namespace ruvozuri {
@@ -72,6 +73,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     std::array<QChartView*, kTabCount> m_views{};
     std::array<QLabel*, kTabCount> m_hints{};
+    std::array<QPushButton*, kTabCount> m_saveButtons{};
     QCheckBox* m_logInductance = nullptr;
 
     // What the graphs show now, to tell whether refresh() has anything to do.
