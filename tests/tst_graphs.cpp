@@ -504,6 +504,12 @@ void TestGraphs::saveFailsOnUnwritablePath() {
 void TestGraphs::viewMenuOpensOneWindow() {
     QStringList shown;
     Form1::setDefaultMessagePresenter([&shown](QWidget*, const QString& text) { shown << text; });
+    // No message box may wait for a click, not even after a failed check.
+    struct Restore {
+        ~Restore() {
+            Form1::setDefaultMessagePresenter([](QWidget*, const QString&) {});
+        }
+    } restore;
     Form1 form;
     QStringList menus;
     for (QAction* menu : form.menuBar()->actions())
@@ -533,7 +539,6 @@ void TestGraphs::viewMenuOpensOneWindow() {
     QCOMPARE(markLabel(*g, GraphsWindow::SweepTab, QStringLiteral("sweepBest")),
              QStringLiteral("1,92361172 H at 0,266 mm"));
     QCOMPARE(shown.size(), 1); // the example's explanation, nothing from the calculation
-    Form1::setDefaultMessagePresenter(&Form1::messageBox);
 }
 
 void TestGraphs::lawTexts_data() {
