@@ -116,6 +116,7 @@ private slots:
     void captions();
     void layoutFitsTheWindow();
     void keyboard();
+    void materialList();
     void menuStructure();
     void menuCommands_data();
     void menuCommands();
@@ -333,6 +334,29 @@ void TestWindow::keyboard() {
         {"Text7", "Air gap, mm"},       {"Text9", "Inductance, H"}};
     for (const auto& n : names)
         QCOMPARE(child<QWidget>(window, n.box)->accessibleName(), QString::fromLatin1(n.name));
+}
+
+void TestWindow::materialList() {
+    Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* list = child<QListWidget>(window, "List1");
+    const auto clickRow = [list](int row, Qt::KeyboardModifiers modifiers = {}) {
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(list->item(row)).center());
+    };
+
+    // Ctrl+click would empty a single-selection list; one entry stays selected.
+    clickRow(2, Qt::ControlModifier);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(window.listIndex(), 2);
+
+    clickRow(0);
+    QCOMPARE(window.listIndex(), 0);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().front()->text(), QStringLiteral("96%Fe 4%Si"));
+    QVERIFY(g_messages.isEmpty()); // choosing a material starts nothing
 }
 
 void TestWindow::menuStructure() {
