@@ -109,6 +109,14 @@ void TestOperatingPoint::knownPoints_data() {
     QTest::newRow("cast steel vanishing DC: negative L1 crossed")
         << 1 << 1100.0 << 1e-9 << 16.7 << 0.016 << 0 << 1.94155 << 5e-6 << -0.0255338 << 5e-8;
 
+    // 2 A through 1100 turns on a 0.016 mm gap: past the end of the permeability graph.
+    QTest::newRow("grain-oriented large DC, small gap: L4")
+        << 2 << 1100.0 << 2.0 << 16.7 << 0.016 << 3 << 13021.98 << 0.005 << 1.99472 << 5e-6;
+    QTest::newRow("cast steel large DC, small gap: L4")
+        << 1 << 1100.0 << 2.0 << 16.7 << 0.016 << 3 << 13035.32 << 0.005 << 1.81921 << 5e-6;
+    QTest::newRow("96Fe large DC, small gap: L4")
+        << 0 << 1100.0 << 2.0 << 16.7 << 0.016 << 3 << 13017.00 << 0.005 << 2.06019 << 5e-6;
+
     // Extreme DC: the operating point lies far beyond the bracket.
     QTest::newRow("grain-oriented extreme DC: H1 far above 29.1 takes L2")
         << 2 << 1000.0 << 1000.0 << 10.0 << 1.0 << 1 << 0.000100364 << 5e-10 << 0.226449 << 5e-7;
