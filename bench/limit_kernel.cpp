@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ruvozuri::limit {
 
 namespace {
@@ -36,7 +40,7 @@ inline double search(const Law& law, double lawAtTop, double Bo, double Ho, doub
 }
 
 template <class L1, class L2, class L3, class L4>
-double run(const std::vector<LoadLine>& lines, L1 l1, L2 l2, L3 l3, L4 l4, double stopWidth) {
+double runSerial(const std::vector<LoadLine>& lines, L1 l1, L2 l2, L3 l3, L4 l4, double stopWidth) {
     const double t1 = l1(100000), t2 = l2(100000), t3 = l3(100000), t4 = l4(100000);
     double sum = 0;
     for (const LoadLine& x : lines) {
@@ -48,19 +52,122 @@ double run(const std::vector<LoadLine>& lines, L1 l1, L2 l2, L3 l3, L4 l4, doubl
     return sum;
 }
 
+// A power law whose values are kept per step, as a search of the next load line meets the same
+// midpoints until its path leaves the last one.
+struct MemoPower {
+    double k, n;
+    double H[64];
+    double B[64];
+    MemoPower(double k_, double n_) : k(k_), n(n_) {
+        for (double& h : H)
+            h = -1;
+    }
+    double at(double x, int step) {
+        if (H[step] == x)
+            return B[step];
+        H[step] = x;
+        return B[step] = k * std::pow(x, n);
+    }
+};
+struct StepLinear {
+    double a, b;
+    double at(double x, int) const { return a * x + b; }
+};
+
+#if defined(__SSE2__)
+template <class LA, class LB> inline __m128d pair(LA& la, LB& lb, __m128d x, int step) {
+    double h[2];
+    _mm_storeu_pd(h, x);
+    return _mm_set_pd(lb.at(h[1], step), la.at(h[0], step));
+}
+inline __m128d pair(StepLinear& la, StepLinear& lb, __m128d x, int) {
+    return _mm_add_pd(_mm_mul_pd(_mm_set_pd(lb.a, la.a), x), _mm_set_pd(lb.b, la.b));
+}
+
+template <class L1, class L2, class L3, class L4>
+double runSideBySide(const std::vector<LoadLine>& lines, L1 l1, L2 l2, L3 l3, L4 l4,
+                     double stopWidth) {
+    const __m128d half = _mm_set1_pd(0.5), width = _mm_set1_pd(stopWidth);
+    const __m128d zero = _mm_setzero_pd();
+    const auto select = [](__m128d mask, __m128d a, __m128d b) {
+        return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+    };
+    double sum = 0;
+    for (const LoadLine& line : lines) {
+        const __m128d Bo = _mm_set1_pd(line.Bo), Ho = _mm_set1_pd(line.Ho);
+        const auto residual = [&](__m128d x, __m128d law) {
+            return _mm_sub_pd(_mm_sub_pd(Bo, _mm_mul_pd(Bo, _mm_div_pd(x, Ho))), law);
+        };
+        __m128d low[2], high[2], rHigh[2], mid[2], running[2];
+        for (int j = 0; j < 2; ++j) {
+            low[j] = _mm_set1_pd(0.0001);
+            high[j] = _mm_set1_pd(100000);
+            mid[j] = low[j];
+            running[j] = _mm_cmpgt_pd(_mm_sub_pd(high[j], low[j]), width);
+        }
+        rHigh[0] = residual(high[0], pair(l1, l2, high[0], 0));
+        rHigh[1] = residual(high[1], pair(l3, l4, high[1], 0));
+        for (int step = 1; _mm_movemask_pd(_mm_or_pd(running[0], running[1])); ++step) {
+            for (int j = 0; j < 2; ++j) {
+                const __m128d x = _mm_mul_pd(_mm_add_pd(low[j], high[j]), half);
+                const __m128d law = j == 0 ? pair(l1, l2, x, step) : pair(l3, l4, x, step);
+                const __m128d r = residual(x, law);
+                const __m128d product = _mm_mul_pd(r, rHigh[j]);
+                const __m128d up = _mm_and_pd(_mm_cmplt_pd(product, zero), running[j]);
+                const __m128d down = _mm_and_pd(_mm_cmpgt_pd(product, zero), running[j]);
+                mid[j] = select(running[j], x, mid[j]);
+                low[j] = select(up, x, low[j]);
+                high[j] = select(down, x, high[j]);
+                rHigh[j] = select(down, r, rHigh[j]);
+                running[j] = _mm_and_pd(_mm_or_pd(up, down),
+                                        _mm_cmpgt_pd(_mm_sub_pd(high[j], low[j]), width));
+            }
+        }
+        double roots[4];
+        _mm_storeu_pd(roots, mid[0]);
+        _mm_storeu_pd(roots + 2, mid[1]);
+        sum += (roots[0] + roots[1]) + (roots[2] + roots[3]);
+    }
+    return sum;
+}
+#else
+template <class L1, class L2, class L3, class L4>
+double runSideBySide(const std::vector<LoadLine>& lines, L1 l1, L2 l2, L3 l3, L4 l4,
+                     double stopWidth) {
+    return runSerial(lines, l1, l2, l3, l4, stopWidth);
+}
+#endif
 } // namespace
+
+double searchAllSerial(int listIndex, const std::vector<LoadLine>& lines) {
+    switch (listIndex) {
+    case 0:
+        return runSerial(lines, Linear{0.0038, 0.0115}, Linear{0.0012, 0.4311},
+                         Linear{0.0005, 0.7546}, Linear{0.00007, 1.149}, 5e-9);
+    case 1:
+        return runSerial(lines, Linear{0.004, -0.0333}, Linear{0.0017, 0.4825},
+                         Power{0.2736, 0.2398}, Power{0.7222, 0.0975}, 5e-7);
+    default:
+        return runSerial(lines, Linear{0.0455, 0}, Power{0.8248, 0.1404}, Power{1.2619, 0.0499},
+                         Power{1.3048, 0.0448}, 5e-7);
+    }
+}
+
+} // namespace ruvozuri::limit
+
+namespace ruvozuri::limit {
 
 double searchAll(int listIndex, const std::vector<LoadLine>& lines) {
     switch (listIndex) {
     case 0:
-        return run(lines, Linear{0.0038, 0.0115}, Linear{0.0012, 0.4311}, Linear{0.0005, 0.7546},
-                   Linear{0.00007, 1.149}, 5e-9);
+        return runSideBySide(lines, StepLinear{0.0038, 0.0115}, StepLinear{0.0012, 0.4311},
+                             StepLinear{0.0005, 0.7546}, StepLinear{0.00007, 1.149}, 5e-9);
     case 1:
-        return run(lines, Linear{0.004, -0.0333}, Linear{0.0017, 0.4825}, Power{0.2736, 0.2398},
-                   Power{0.7222, 0.0975}, 5e-7);
+        return runSideBySide(lines, StepLinear{0.004, -0.0333}, StepLinear{0.0017, 0.4825},
+                             MemoPower{0.2736, 0.2398}, MemoPower{0.7222, 0.0975}, 5e-7);
     default:
-        return run(lines, Linear{0.0455, 0}, Power{0.8248, 0.1404}, Power{1.2619, 0.0499},
-                   Power{1.3048, 0.0448}, 5e-7);
+        return runSideBySide(lines, StepLinear{0.0455, 0}, MemoPower{0.8248, 0.1404},
+                             MemoPower{1.2619, 0.0499}, MemoPower{1.3048, 0.0448}, 5e-7);
     }
 }
 

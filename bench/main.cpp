@@ -8,6 +8,7 @@
 
 #include "limit_kernel.h"
 #include "literal_reference.h"
+#include "parallel_search.h"
 #include "verify.h"
 
 #include "calc/design_state.h"
@@ -103,7 +104,7 @@ void fillLongSearch(WindowFields& w) {
 }
 
 struct PassFigures {
-    double literalNs, coreNs, limitNs;
+    double literalNs, coreNs, limitNs, limitSerialNs;
 };
 
 PassFigures passFigures(int list, int reps) {
@@ -121,42 +122,41 @@ PassFigures passFigures(int list, int reps) {
         }
     }
 
-    PassFigures f{};
     MemoryFields w;
     DesignState s;
-    f.literalNs = timeMedian(
-                      reps,
-                      [&] {
-                          w = example;
-                          s = DesignState{};
-                          s.LineOfForce = *ToNumber(w.text(Box::Text1));
-                          s.CoreArea = *ToNumber(w.text(Box::Text2));
-                          s.Turns = *ToNumber(w.text(Box::Text3));
-                          s.Uac = *ToNumber(w.text(Box::Text4));
-                          s.Freq = *ToNumber(w.text(Box::Text5));
-                          s.Idc = *ToNumber(w.text(Box::Text6));
-                          s.AirGap = 0.014;
-                      },
-                      [&] {
-                          literal::SweepBest best;
-                          literal::sweep(s, w, list, best);
-                          g_sink = best.L;
-                      }) /
-                  2000;
-    f.coreNs = timeMedian(
-                   reps,
-                   [&] {
-                       w = example;
-                       s = DesignState{};
-                   },
-                   [&] {
-                       Inductance_AirGap(s, w);
-                       g_sink = s.L;
-                   }) /
-               2000;
-    f.limitNs = timeMedian(
-                    reps, [] {}, [&] { g_sink = limit::searchAll(list, lines); }) /
-                2000;
+    // The four kinds of run take turns within each repetition, so that a change of load on
+    // the machine falls on all of them alike.
+    std::vector<double> literalNs, coreNs, limitNs, serialNs;
+    const auto timed = [](std::vector<double>& into, const auto& work) {
+        const double t0 = nowNs();
+        work();
+        into.push_back((nowNs() - t0) / 2000);
+    };
+    for (int rep = 0; rep < reps; ++rep) {
+        w = example;
+        s = DesignState{};
+        s.LineOfForce = *ToNumber(w.text(Box::Text1));
+        s.CoreArea = *ToNumber(w.text(Box::Text2));
+        s.Turns = *ToNumber(w.text(Box::Text3));
+        s.Uac = *ToNumber(w.text(Box::Text4));
+        s.Freq = *ToNumber(w.text(Box::Text5));
+        s.Idc = *ToNumber(w.text(Box::Text6));
+        s.AirGap = 0.014;
+        timed(literalNs, [&] {
+            literal::SweepBest best;
+            literal::sweep(s, w, list, best);
+            g_sink = best.L;
+        });
+        w = example;
+        s = DesignState{};
+        timed(coreNs, [&] {
+            Inductance_AirGap(s, w);
+            g_sink = s.L;
+        });
+        timed(limitNs, [&] { g_sink = limit::searchAll(list, lines); });
+        timed(serialNs, [&] { g_sink = limit::searchAllSerial(list, lines); });
+    }
+    PassFigures f{median(literalNs), median(coreNs), median(limitNs), median(serialNs)};
     return f;
 }
 
@@ -189,6 +189,37 @@ double searchCoreNs(int reps, double* turns) {
     if (!w.messages.empty())
         std::fprintf(stderr, "the long search stopped: %s\n", w.messages.front().c_str());
     return t;
+}
+
+// The arithmetic of the long search on one and on two threads.
+void parallelFigures(int reps) {
+    MemoryFields w;
+    fillLongSearch(w);
+    DesignState s;
+    const auto box = [&](Box b) { return *ToNumber(w.text(b)); };
+    s.LineOfForce = box(Box::Text1);
+    s.CoreArea = box(Box::Text2);
+    s.Uac = box(Box::Text4);
+    s.Freq = box(Box::Text5);
+    s.Idc = box(Box::Text6);
+    s.AirGap = box(Box::Text7);
+    s.Turns = 1;
+    const double wanted = box(Box::Text9);
+    const CoreMaterial* material = materialForIndex(2);
+    double found[3] = {};
+    double ms[3];
+    for (int threads = 1; threads <= 2; ++threads)
+        ms[threads] = timeMedian(
+                          reps, [] {},
+                          [&] {
+                              found[threads] =
+                                  bench::turnsSearchOnThreads(s, material, wanted, threads).turns;
+                          }) /
+                      1e6;
+    std::printf("search_1_thread_ms %.3f\n", ms[1]);
+    std::printf("search_2_threads_ms %.3f\n", ms[2]);
+    std::printf("parallel_2_vs_1 %.3f%s\n", ms[2] / ms[1],
+                found[1] == found[2] ? "" : " (the counts differ!)");
 }
 
 // --- startup in a child process -------------------------------------------------------------
@@ -237,7 +268,7 @@ ChildFigures runChild(const char* what) {
     return f;
 }
 
-ChildFigures childMedians(const char* what, int reps) {
+[[maybe_unused]] ChildFigures childMedians(const char* what, int reps) {
     std::vector<double> ms, rss;
     for (int i = 0; i < reps; ++i) {
         const ChildFigures f = runChild(what);
@@ -343,7 +374,7 @@ std::string ratio(double a, double b) {
 }
 
 int runBench(int argc, char** argv, bool quick) {
-    const int passReps = quick ? 7 : 31;
+    const int passReps = quick ? 15 : 61;
     const int sweepReps = quick ? 7 : 21;
     const int searchReps = quick ? 3 : 7;
     const int startupReps = quick ? 5 : 15;
@@ -355,6 +386,7 @@ int runBench(int argc, char** argv, bool quick) {
         std::printf("pass_literal_ns %s %.1f\n", kMaterialKeys[list], f.literalNs);
         std::printf("pass_ns %s %.1f\n", kMaterialKeys[list], f.coreNs);
         std::printf("limit_ns %s %.1f\n", kMaterialKeys[list], f.limitNs);
+        std::printf("limit_serial_ns %s %.1f\n", kMaterialKeys[list], f.limitSerialNs);
         worstLiteral = std::max(worstLiteral, f.coreNs / f.literalNs);
         worstLimit = std::max(worstLimit, f.coreNs / f.limitNs);
     }
@@ -406,13 +438,15 @@ int runBench(int argc, char** argv, bool quick) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool quick = false, verify = false;
+    bool quick = false, verify = false, parallel = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--quick") {
             quick = true;
         } else if (arg == "--verify") {
             verify = true;
+        } else if (arg == "--parallel") {
+            parallel = true;
         } else if (arg == "--child-startup" && i + 1 < argc) {
 #ifdef RUVOZURI_BENCH_QT
             return childStartup(argc, argv, argv[i + 1]);
@@ -420,7 +454,7 @@ int main(int argc, char** argv) {
             return 2;
 #endif
         } else {
-            std::fprintf(stderr, "usage: ruvozuri-bench [--quick] [--verify]\n");
+            std::fprintf(stderr, "usage: ruvozuri-bench [--quick] [--verify | --parallel]\n");
             return 2;
         }
     }
@@ -428,6 +462,10 @@ int main(int argc, char** argv) {
         const int mismatches = ruvozuri::bench::verifyAgainstLiteral(quick, stdout);
         std::printf("%s\n", mismatches ? "verify FAILED" : "verify passed");
         return mismatches ? 1 : 0;
+    }
+    if (parallel) {
+        parallelFigures(quick ? 3 : 9);
+        return 0;
     }
     // The window figures are those of the offscreen platform, with no display needed.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
