@@ -62,8 +62,14 @@ struct Snapshot {
 };
 
 inline Snapshot snapshot(const ruvozuri::WindowFields& w) {
-    Snapshot s{{}, {}, w.listIndex(), w.progressMin(), w.progressMax(), w.progressValue(),
-               w.progressVisible(), w.command3Caption()};
+    Snapshot s{{},
+               {},
+               w.listIndex(),
+               w.progressMin(),
+               w.progressMax(),
+               w.progressValue(),
+               w.progressVisible(),
+               w.command3Caption()};
     for (ruvozuri::Box box : ruvozuri::kAllBoxes)
         s.boxes[box] = w.text(box);
     for (ruvozuri::Label label : ruvozuri::kAllLabels)
@@ -73,12 +79,12 @@ inline Snapshot snapshot(const ruvozuri::WindowFields& w) {
 
 // Bit for bit, so that a stray -0 or a recomputed last digit counts as a change.
 inline bool sameState(const ruvozuri::DesignState& a, const ruvozuri::DesignState& b) {
-    const double ra[] = {a.B,  a.Bo,    a.Bmax,        a.Ho,       a.Homax, a.uv,
-                         a.AirGap, a.LineOfForce, a.CoreArea, a.Turns, a.Uac,
-                         a.Freq,   a.Flow,        a.Idc,      a.Lbest, a.L};
-    const double rb[] = {b.B,  b.Bo,    b.Bmax,        b.Ho,       b.Homax, b.uv,
-                         b.AirGap, b.LineOfForce, b.CoreArea, b.Turns, b.Uac,
-                         b.Freq,   b.Flow,        b.Idc,      b.Lbest, b.L};
+    const double ra[] = {a.B,      a.Bo,          a.Bmax,     a.Ho,    a.Homax, a.uv,
+                         a.AirGap, a.LineOfForce, a.CoreArea, a.Turns, a.Uac,   a.Freq,
+                         a.Flow,   a.Idc,         a.Lbest,    a.L};
+    const double rb[] = {b.B,      b.Bo,          b.Bmax,     b.Ho,    b.Homax, b.uv,
+                         b.AirGap, b.LineOfForce, b.CoreArea, b.Turns, b.Uac,   b.Freq,
+                         b.Flow,   b.Idc,         b.Lbest,    b.L};
     for (std::size_t i = 0; i < std::size(ra); ++i)
         if (std::bit_cast<std::uint64_t>(ra[i]) != std::bit_cast<std::uint64_t>(rb[i]))
             return false;
