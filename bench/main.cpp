@@ -38,7 +38,10 @@
 
 #ifdef RUVOZURI_BENCH_QT
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -227,7 +230,14 @@ void parallelFigures(int reps) {
 struct ChildFigures {
     double startupMs = NAN;
     double peakRssKiB = NAN;
+    // Where the time goes: to main (exec, loading the libraries), building the application
+    // object, building the window, and from show to the first frame; and the peak memory
+    // once the application object and once the window was built.
+    double execMs = NAN, appMs = NAN, buildMs = NAN, showMs = NAN;
+    double appRssKiB = NAN, builtRssKiB = NAN;
 };
+
+double g_mainNs = 0; // when main began, in a child
 
 // Runs this program again as "--child-startup <what>", which shows its window, prints the
 // monotonic time of the first frame and ends. Startup is counted from just before the fork.
@@ -249,7 +259,7 @@ ChildFigures runChild(const char* what) {
         _exit(127);
     }
     close(pipeFds[1]);
-    char buf[64] = {};
+    char buf[256] = {};
     std::size_t got = 0;
     ssize_t n;
     while (got < sizeof buf - 1 && (n = read(pipeFds[0], buf + got, sizeof buf - 1 - got)) > 0)
@@ -261,23 +271,45 @@ ChildFigures runChild(const char* what) {
         WEXITSTATUS(status) != 0)
         return {};
     ChildFigures f;
-    const double t1 = std::strtod(buf, nullptr);
-    if (t1 > t0)
-        f.startupMs = (t1 - t0) / 1e6;
+    double tMain = 0, tApp = 0, tBuilt = 0, tFrame = 0, rssApp = 0, rssBuilt = 0;
+    if (std::sscanf(buf, "%lf %lf %lf %lf %lf %lf", &tMain, &tApp, &tBuilt, &tFrame, &rssApp,
+                    &rssBuilt) != 6 ||
+        !(tFrame > t0))
+        return {};
+    f.startupMs = (tFrame - t0) / 1e6;
+    f.execMs = (tMain - t0) / 1e6;
+    f.appMs = (tApp - tMain) / 1e6;
+    f.buildMs = (tBuilt - tApp) / 1e6;
+    f.showMs = (tFrame - tBuilt) / 1e6;
+    f.appRssKiB = rssApp;
+    f.builtRssKiB = rssBuilt;
     f.peakRssKiB = static_cast<double>(usage.ru_maxrss);
     return f;
 }
 
 [[maybe_unused]] ChildFigures childMedians(const char* what, int reps) {
-    std::vector<double> ms, rss;
+    std::vector<ChildFigures> runs;
     for (int i = 0; i < reps; ++i) {
-        const ChildFigures f = runChild(what);
-        if (std::isnan(f.startupMs))
+        runs.push_back(runChild(what));
+        if (std::isnan(runs.back().startupMs))
             return {};
-        ms.push_back(f.startupMs);
-        rss.push_back(f.peakRssKiB);
     }
-    return {median(ms), median(rss)};
+    const auto med = [&](double ChildFigures::*field) {
+        std::vector<double> v;
+        for (const ChildFigures& f : runs)
+            v.push_back(f.*field);
+        return median(v);
+    };
+    ChildFigures m;
+    m.startupMs = med(&ChildFigures::startupMs);
+    m.peakRssKiB = med(&ChildFigures::peakRssKiB);
+    m.execMs = med(&ChildFigures::execMs);
+    m.appMs = med(&ChildFigures::appMs);
+    m.buildMs = med(&ChildFigures::buildMs);
+    m.showMs = med(&ChildFigures::showMs);
+    m.appRssKiB = med(&ChildFigures::appRssKiB);
+    m.builtRssKiB = med(&ChildFigures::builtRssKiB);
+    return m;
 }
 
 #ifdef RUVOZURI_BENCH_QT
@@ -288,8 +320,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            QTimer::singleShot(0, this, [] {
-                std::printf("%.0f\n", nowNs());
+            QTimer::singleShot(0, this, [this] {
+                std::printf("%.0f %.0f %.0f %.0f %.0f %.0f\n", g_mainNs, appNs, builtNs, nowNs(),
+                            appRssKiB, builtRssKiB);
                 std::fflush(stdout);
                 QApplication::quit();
             });
@@ -297,19 +330,36 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
+    double appNs = 0, builtNs = 0, appRssKiB = 0, builtRssKiB = 0;
+
 private:
     bool m_seen = false;
 };
 
+double peakRssSelfKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss);
+}
+
 int childStartup(int argc, char** argv, const std::string& what) {
     QApplication app(argc, argv);
     FirstFrame first;
+    first.appNs = nowNs();
+    first.appRssKiB = peakRssSelfKiB();
     std::unique_ptr<QWidget> window;
     if (what == "bare") {
         // A window of the same outer size and nothing in it.
         window = std::make_unique<QWidget>();
         window->setWindowTitle("Bare");
         window->setFixedSize(9480 / 15, 6510 / 15);
+    } else if (what == "bare_label") {
+        // The same with one line of text, which brings up the font machinery.
+        window = std::make_unique<QWidget>();
+        window->setWindowTitle("Bare");
+        window->setFixedSize(9480 / 15, 6510 / 15);
+        auto* label = new QLabel(QStringLiteral("Ruvozuri"), window.get());
+        label->move(10, 10);
     }
 #ifdef RUVOZURI_BENCH_WINDOW
     else if (what == "window") {
@@ -319,6 +369,8 @@ int childStartup(int argc, char** argv, const std::string& what) {
 #endif
     if (!window)
         return 2;
+    first.builtNs = nowNs();
+    first.builtRssKiB = peakRssSelfKiB();
     window->installEventFilter(&first);
     window->show();
     return app.exec();
@@ -329,7 +381,19 @@ int childStartup(int argc, char** argv, const std::string& what) {
 // The same clicks through the real window, offscreen, shown as a user would see it.
 struct WindowFigures {
     double sweepNs = NAN, searchNs = NAN;
+    // What the window adds, piece by piece: one bring-up-to-date of the bar and the button
+    // (repaint both, handle the pending events), one read of the clock that spaces those out,
+    // and a click of a calculation with no progress display (the example with its gap, no DC)
+    // through the window and through the core.
+    double paintNs = NAN, clockNs = NAN, plainWindowNs = NAN, plainCoreNs = NAN;
 };
+
+// The menu example with an air gap of 0,5 mm and no DC: Without_DC, one pass, no bar.
+void fillPlainExample(WindowFields& w) {
+    Example(w);
+    w.setText(Box::Text7, "0,5");
+    w.setText(Box::Text6, "0");
+}
 
 WindowFigures windowFigures(int sweepReps, int searchReps) {
     WindowFigures f;
@@ -355,6 +419,45 @@ WindowFigures windowFigures(int sweepReps, int searchReps) {
             QApplication::processEvents();
         },
         [&] { button->click(); });
+
+    auto* bar = window.findChild<QProgressBar*>("ProgressBar1");
+    if (bar) {
+        bar->setVisible(true);
+        f.paintNs = timeMedian(
+            51, [] {},
+            [&] {
+                bar->repaint();
+                button->repaint();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+        bar->setVisible(false);
+    }
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int expired = 0;
+        const double t0 = nowNs();
+        for (int i = 0; i < 100000; ++i)
+            expired += clock.hasExpired(1000000) ? 1 : 0;
+        f.clockNs = (nowNs() - t0) / 100000;
+        g_sink = expired;
+    }
+    f.plainWindowNs = timeMedian(
+        sweepReps,
+        [&] {
+            fillPlainExample(window);
+            QApplication::processEvents();
+        },
+        [&] { button->click(); });
+    MemoryFields plain;
+    DesignState state;
+    f.plainCoreNs = timeMedian(
+        sweepReps,
+        [&] {
+            plain = MemoryFields{};
+            fillPlainExample(plain);
+        },
+        [&] { Calculate(state, plain); });
     return f;
 }
 #endif
@@ -405,6 +508,10 @@ int runBench(int argc, char** argv, bool quick) {
         const WindowFigures w = windowFigures(sweepReps, searchReps);
         sweepWindow = w.sweepNs / 1e6;
         searchWindow = w.searchNs / 1e6;
+        std::printf("window_paint_ms %.3f\n", w.paintNs / 1e6);
+        std::printf("window_clock_read_ns %.1f\n", w.clockNs);
+        std::printf("click_plain_window_ms %.3f\n", w.plainWindowNs / 1e6);
+        std::printf("click_plain_core_ms %.3f\n", w.plainCoreNs / 1e6);
     }
 #else
     (void)argc;
@@ -413,9 +520,10 @@ int runBench(int argc, char** argv, bool quick) {
     std::printf("sweep_window_ms %s\n", figure(sweepWindow, "%.3f").c_str());
     std::printf("search_window_ms %s\n", figure(searchWindow, "%.3f").c_str());
 
-    ChildFigures bare, window;
+    ChildFigures bare, bareLabel, window;
 #ifdef RUVOZURI_BENCH_QT
     bare = childMedians("bare", startupReps);
+    bareLabel = childMedians("bare_label", startupReps);
 #endif
 #ifdef RUVOZURI_BENCH_WINDOW
     window = childMedians("window", startupReps);
@@ -423,6 +531,15 @@ int runBench(int argc, char** argv, bool quick) {
     (void)startupReps;
     std::printf("startup_ms %s\n", figure(window.startupMs).c_str());
     std::printf("startup_bare_ms %s\n", figure(bare.startupMs).c_str());
+    for (const auto& [name, f] : {std::pair{"window", &window}, std::pair{"bare", &bare},
+                                  std::pair{"bare_label", &bareLabel}}) {
+        std::printf("startup_phases_ms %s exec %s app %s build %s show %s\n", name,
+                    figure(f->execMs).c_str(), figure(f->appMs).c_str(), figure(f->buildMs).c_str(),
+                    figure(f->showMs).c_str());
+        std::printf("rss_phases_kib %s app %s built %s shown %s\n", name,
+                    figure(f->appRssKiB, "%.0f").c_str(), figure(f->builtRssKiB, "%.0f").c_str(),
+                    figure(f->peakRssKiB, "%.0f").c_str());
+    }
     std::printf("peak_rss_kib %s\n", figure(window.peakRssKiB, "%.0f").c_str());
     std::printf("peak_rss_bare_kib %s\n", figure(bare.peakRssKiB, "%.0f").c_str());
 
@@ -448,6 +565,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--parallel") {
             parallel = true;
         } else if (arg == "--child-startup" && i + 1 < argc) {
+            g_mainNs = nowNs();
 #ifdef RUVOZURI_BENCH_QT
             return childStartup(argc, argv, argv[i + 1]);
 #else
