@@ -210,15 +210,16 @@ void parallelFigures(int reps) {
     const double wanted = box(Box::Text9);
     const CoreMaterial* material = materialForIndex(2);
     double found[3] = {};
-    double ms[3];
-    for (int threads = 1; threads <= 2; ++threads)
-        ms[threads] = timeMedian(
-                          reps, [] {},
-                          [&] {
-                              found[threads] =
-                                  bench::turnsSearchOnThreads(s, material, wanted, threads).turns;
-                          }) /
-                      1e6;
+    std::vector<double> times[3];
+    // One and two threads take turns, so that a change of load falls on both alike.
+    for (int rep = 0; rep < reps; ++rep) {
+        for (int threads = 1; threads <= 2; ++threads) {
+            const double t0 = nowNs();
+            found[threads] = bench::turnsSearchOnThreads(s, material, wanted, threads).turns;
+            times[threads].push_back((nowNs() - t0) / 1e6);
+        }
+    }
+    const double ms[3] = {0, median(times[1]), median(times[2])};
     std::printf("search_1_thread_ms %.3f\n", ms[1]);
     std::printf("search_2_threads_ms %.3f\n", ms[2]);
     std::printf("parallel_2_vs_1 %.3f%s\n", ms[2] / ms[1],
@@ -336,6 +337,14 @@ private:
     bool m_seen = false;
 };
 
+// The offscreen platform's notes (no size hints, no runtime directory) are not figures.
+void quietQt() {
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
+
 double peakRssSelfKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -343,6 +352,7 @@ double peakRssSelfKiB() {
 }
 
 int childStartup(int argc, char** argv, const std::string& what) {
+    quietQt();
     QApplication app(argc, argv);
     FirstFrame first;
     first.appNs = nowNs();
@@ -504,6 +514,7 @@ int runBench(int argc, char** argv, bool quick) {
     double sweepWindow = NAN, searchWindow = NAN;
 #ifdef RUVOZURI_BENCH_WINDOW
     {
+        quietQt();
         QApplication app(argc, argv);
         const WindowFigures w = windowFigures(sweepReps, searchReps);
         sweepWindow = w.sweepNs / 1e6;
