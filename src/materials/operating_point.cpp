@@ -112,12 +112,20 @@ void searchAll(const CoreMaterial& m, double Bo, double Ho, OperatingPointMemo* 
     const auto select = [](__m128d mask, __m128d a, __m128d b) {
         return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
     };
-    // Laws 2j and 2j + 1 at the two lanes of x.
-    const auto laws = [&](int j, __m128d x, int step) {
+    // Laws 2j and 2j + 1 at the two lanes of x. A pair of linear laws is computed in the
+    // vector, with its constants held in registers for the whole run.
+    bool linear[2];
+    __m128d slope[2], offset[2];
+    for (int j = 0; j < 2; ++j) {
         const BhLaw& l0 = m.laws[2 * j];
         const BhLaw& l1 = m.laws[2 * j + 1];
-        if (!l0.power && !l1.power)
-            return _mm_add_pd(_mm_mul_pd(_mm_set_pd(l1.a, l0.a), x), _mm_set_pd(l1.b, l0.b));
+        linear[j] = !l0.power && !l1.power;
+        slope[j] = _mm_set_pd(l1.a, l0.a);
+        offset[j] = _mm_set_pd(l1.b, l0.b);
+    }
+    const auto laws = [&](int j, __m128d x, int step) {
+        if (linear[j])
+            return _mm_add_pd(_mm_mul_pd(slope[j], x), offset[j]);
         double h[2];
         _mm_storeu_pd(h, x);
         return _mm_set_pd(lawAt(m, 2 * j + 1, h[1], step, memo), lawAt(m, 2 * j, h[0], step, memo));
@@ -146,7 +154,9 @@ void searchAll(const CoreMaterial& m, double Bo, double Ho, OperatingPointMemo* 
             const __m128d up = _mm_and_pd(_mm_cmplt_pd(product, zero), running[j]);
             const __m128d down = _mm_and_pd(_mm_cmpgt_pd(product, zero), running[j]);
             mid[j] = select(running[j], x, mid[j]);
-            lawMid[j] = select(running[j], law, lawMid[j]);
+            // A power is worth keeping for the root; a linear law is cheaper to compute again.
+            if (!linear[j])
+                lawMid[j] = select(running[j], law, lawMid[j]);
             low[j] = select(up, x, low[j]);
             high[j] = select(down, x, high[j]);
             rHigh[j] = select(down, r, rHigh[j]);
@@ -160,8 +170,8 @@ void searchAll(const CoreMaterial& m, double Bo, double Ho, OperatingPointMemo* 
     // The root is the last midpoint, whose law value the last step computed.
     _mm_storeu_pd(B, lawMid[0]);
     _mm_storeu_pd(B + 2, lawMid[1]);
-    if (!stepped)
-        for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k)
+        if (!stepped || linear[k / 2])
             B[k] = m.laws[k](H[k]);
 }
 
