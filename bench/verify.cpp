@@ -1,5 +1,6 @@
 #include "verify.h"
 
+#include "alloc_count.h"
 #include "literal_reference.h"
 
 #include "calc/calc_stop.h"
@@ -559,6 +560,57 @@ void verifyTurnsSearches(Checker& c, bool quick) {
     }
 }
 
+// --- allocations -----------------------------------------------------------------------------
+
+// A pass takes no memory of its own: a search of a few passes and one of thousands allocate
+// the same, and a sweep of 2000 passes far fewer blocks than it has passes.
+void verifyAllocations(Checker& c, bool) {
+    const auto turnsAllocations = [&](const char* wanted, bool withHistory, double* turns) {
+        MemoryFields w;
+        fillBoxes(w, {{Box::Text1, 16.7},
+                      {Box::Text2, 6.235},
+                      {Box::Text4, 0.25},
+                      {Box::Text5, 100},
+                      {Box::Text6, 0.26},
+                      {Box::Text7, 0.5}});
+        w.setText(Box::Text9, wanted);
+        DesignState s = leftOver();
+        CalcHistory history;
+        const std::size_t before = allocations();
+        TurnsWith_DC(s, w, withHistory ? &history : nullptr);
+        *turns = s.Turns;
+        return allocations() - before;
+    };
+    for (bool withHistory : {false, true}) {
+        ++c.cases;
+        double fewTurns = 0, manyTurns = 0;
+        const std::size_t few = turnsAllocations("0,0001", withHistory, &fewTurns);
+        const std::size_t many = turnsAllocations("5", withHistory, &manyTurns);
+        if (few != many || !(manyTurns > fewTurns + 1000))
+            c.fail("turns search: " + std::to_string(few) + " blocks for " + num(fewTurns) +
+                   " turns, " + std::to_string(many) + " for " + num(manyTurns));
+        ++c.cases;
+        MemoryFields w = MemoryFields{};
+        fillBoxes(w, {{Box::Text1, 16.7},
+                      {Box::Text2, 6.235},
+                      {Box::Text3, 1100},
+                      {Box::Text4, 0.25},
+                      {Box::Text5, 100},
+                      {Box::Text6, 0.26}});
+        DesignState s = leftOver();
+        CalcHistory history;
+        const std::size_t before = allocations();
+        Inductance_AirGap(s, w, withHistory ? &history : nullptr);
+        const std::size_t sweep = allocations() - before;
+        if (sweep >= 100)
+            c.fail("air-gap sweep: " + std::to_string(sweep) + " blocks for 2000 passes");
+        std::fprintf(c.out,
+                     "allocations%s: turns search %zu blocks for %.0f turns and for %.0f, "
+                     "sweep %zu\n",
+                     withHistory ? " with history" : "", few, fewTurns, manyTurns, sweep);
+    }
+}
+
 } // namespace
 
 int verifyAgainstLiteral(bool quick, std::FILE* out) {
@@ -570,7 +622,8 @@ int verifyAgainstLiteral(bool quick, std::FILE* out) {
     const Stage stages[] = {{"operating point", verifyOperatingPoints},
                             {"permeability graph", verifyGraph},
                             {"air-gap sweeps", verifySweeps},
-                            {"turns searches", verifyTurnsSearches}};
+                            {"turns searches", verifyTurnsSearches},
+                            {"allocations", verifyAllocations}};
     for (const Stage& stage : stages) {
         const int before = c.mismatches;
         const int casesBefore = c.cases;

@@ -1,0 +1,31 @@
+#include "alloc_count.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<std::size_t> g_allocations{0};
+}
+
+namespace ruvozuri::bench {
+std::size_t allocations() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
+} // namespace ruvozuri::bench
+
+// Counts every block; the arrays and the nothrow forms come here through their defaults.
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
