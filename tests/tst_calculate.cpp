@@ -109,7 +109,7 @@ void TestCalculate::pointToCommaWritesOnlyChangedBoxes() {
     w.boxes = {{Box::Text1, "16.7"}, {Box::Text2, "6,235"}, {Box::Text3, "1100"},
                {Box::Text4, "0.25"}, {Box::Text6, "0.26"},  {Box::Text9, ""}};
     Point_to_comma(w);
-    QCOMPARE(w.writes, QStringList({"Text1=16,7", "Text4=0,25", "Text6=0,26"}));
+    QCOMPARE(w.events, QStringList({"Text1 16,7", "Text4 0,25", "Text6 0,26"}));
 }
 
 void TestCalculate::modeChoice_data() {

@@ -1,7 +1,7 @@
 // The air-gap sweep: the largest inductance from the turns alone, and its progress display.
 
 #include "fields_fixture.h"
-#include "progress_recorder.h"
+#include "recording_fields.h"
 
 #include "calc/modes.h"
 
@@ -178,7 +178,7 @@ void TestInductanceAirGap::tieKeepsTheSmallerGap() {
 }
 
 void TestInductanceAirGap::progressProtocol() {
-    fixture::ProgressRecorder w;
+    fixture::RecordingFields w;
     fixture::fill(w, kExample);
     DesignState s;
     Inductance_AirGap(s, w);
@@ -242,7 +242,7 @@ void TestInductanceAirGap::refusedInputs() {
     QFETCH(BoxTexts, changes);
     QFETCH(QString, message);
 
-    fixture::ProgressRecorder w;
+    fixture::RecordingFields w;
     fixture::fill(w, fixture::with(kExample, changes));
     w.MemoryFields::setCaption(Label::Label46, "1,92361172");
     const fixture::Snapshot before = fixture::snapshot(w);
@@ -299,7 +299,7 @@ void TestInductanceAirGap::rangeStopInsideTheSweep() {
     QFETCH(BoxTexts, changes);
     QFETCH(QString, message);
 
-    fixture::ProgressRecorder w;
+    fixture::RecordingFields w;
     fixture::fill(w, fixture::with(kExample, changes));
     w.MemoryFields::setCaption(Label::Label17, "0,266");
     w.MemoryFields::setCaption(Label::Label46, "1,92361172");

@@ -50,14 +50,14 @@ void fillEverything(MemoryFields& w) {
 void TestMenuCommands::clearEmptiesBoxesAndResults() {
     fixture::RecordingFields w;
     fillEverything(w);
-    w.writes.clear();
+    w.events.clear();
 
     Clear(w);
 
-    QCOMPARE(w.writes,
-             QStringList({"Text1=", "Text2=", "Text3=", "Text4=", "Text5=", "Text6=", "Text7=",
-                          "Text9=", "Label17=", "Label21=", "Label29=", "Label31=", "Label34=",
-                          "Label37=", "Label41=", "Label43=", "Label46="}));
+    QCOMPARE(w.events,
+             QStringList({"Text1 ", "Text2 ", "Text3 ", "Text4 ", "Text5 ", "Text6 ", "Text7 ",
+                          "Text9 ", "Label17 ", "Label21 ", "Label29 ", "Label31 ", "Label34 ",
+                          "Label37 ", "Label41 ", "Label43 ", "Label46 "}));
     for (Box box : kAllBoxes)
         QCOMPARE(fixture::q(w.text(box)), QString());
     for (Label label : kAllLabels)
@@ -86,13 +86,14 @@ void TestMenuCommands::clearThenCalculate() {
 void TestMenuCommands::exampleFillsTheBoxes() {
     fixture::RecordingFields w;
     fillEverything(w);
-    w.writes.clear();
+    w.events.clear();
     const fixture::Snapshot before = fixture::snapshot(w);
 
     Example(w);
 
-    QCOMPARE(w.writes, QStringList({"Text1=16,7", "Text2=6,235", "Text4=0,25", "Text5=100",
-                                    "Text6=0,26", "Text3=1100", "Text7=", "Text9=", "message"}));
+    QCOMPARE(w.events,
+             QStringList({"Text1 16,7", "Text2 6,235", "Text4 0,25", "Text5 100", "Text6 0,26",
+                          "Text3 1100", "Text7 ", "Text9 ", "Message " + kExampleMessage}));
     QCOMPARE(fixture::messages(w), QStringList{kExampleMessage});
     // The results, the material and the rest of the window stay.
     fixture::Snapshot after = fixture::snapshot(w);

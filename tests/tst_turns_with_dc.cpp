@@ -2,7 +2,7 @@
 // the wrapping progress bar.
 
 #include "fields_fixture.h"
-#include "progress_recorder.h"
+#include "recording_fields.h"
 
 #include "calc/equations.h"
 #include "calc/modes.h"
@@ -184,7 +184,7 @@ void TestTurnsWithDc::zeroGapComputedAsSmallGap() {
 }
 
 void TestTurnsWithDc::progressProtocol() {
-    fixture::ProgressRecorder w;
+    fixture::RecordingFields w;
     fixture::fill(w, kExample);
     DesignState s;
     TurnsWith_DC(s, w);
@@ -212,7 +212,7 @@ void TestTurnsWithDc::progressProtocol() {
 // 2306 passes for 5 H: the bar fills once, drops back to its minimum after the 2000th pass and
 // fills again.
 void TestTurnsWithDc::progressWrapsAtMax() {
-    fixture::ProgressRecorder w;
+    fixture::RecordingFields w;
     fixture::fill(w, fixture::with(kExample, {{Box::Text9, "5"}}));
     DesignState s;
     TurnsWith_DC(s, w);
@@ -277,7 +277,7 @@ void TestTurnsWithDc::refusedInputs() {
     QFETCH(BoxTexts, changes);
     QFETCH(QString, message);
 
-    fixture::ProgressRecorder w;
+    fixture::RecordingFields w;
     fixture::fill(w, fixture::with(kExample, changes));
     w.MemoryFields::setCaption(Label::Label29, "944");
     const fixture::Snapshot before = fixture::snapshot(w);
@@ -344,7 +344,7 @@ void TestTurnsWithDc::rangeStop() {
     QFETCH(QString, message);
     QFETCH(int, passes);
 
-    fixture::ProgressRecorder w;
+    fixture::RecordingFields w;
     fixture::fill(w, fixture::with(kExample, changes));
     w.MemoryFields::setCaption(Label::Label29, "944");
     const fixture::Snapshot before = fixture::snapshot(w);
