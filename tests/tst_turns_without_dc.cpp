@@ -4,7 +4,9 @@
 #include "calc/equations.h"
 #include "calc/modes.h"
 #include "calc/turns_without_dc.h"
+#include "check_rows.h"
 #include "fields_fixture.h"
+#include "mode_runs.h"
 
 #include <QTest>
 
@@ -100,14 +102,12 @@ void TestTurnsWithoutDc::results() {
     QFETCH(QString, uv);
     QFETCH(QString, flow);
 
-    MemoryFields w = fixture::window(boxes);
+    MemoryFields window = fixture::window(boxes);
     // What an earlier calculation left in the window.
     for (Label label : kAllLabels)
-        w.setCaption(label, "7,5");
-    DesignState state;
-    TurnsWithout_DC(state, w);
+        window.setCaption(label, "7,5");
+    const auto [w, state] = fixture::finished(TurnsWithout_DC, std::move(window));
 
-    QCOMPARE(fixture::messages(w), QStringList());
     QCOMPARE(fixture::q(w.caption(Label::Label29)), turns);
     QCOMPARE(fixture::q(w.caption(Label::Label37)), bmax);
     QCOMPARE(fixture::q(w.caption(Label::Label43)), uv);
@@ -118,11 +118,7 @@ void TestTurnsWithoutDc::results() {
     QCOMPARE(fixture::q(w.caption(Label::Label17)), QString());
     QCOMPARE(fixture::q(w.text(Box::Text3)), QString());
     // The inputs, the wanted inductance and the DC box included, stay as typed.
-    for (const auto& [box, text] : boxes)
-        if (box != Box::Text3)
-            QCOMPARE(fixture::q(w.text(box)), fixture::q(text));
-    QVERIFY(!w.progressVisible());
-    QCOMPARE(fixture::q(w.command3Caption()), QStringLiteral("Calculate"));
+    fixture::expectInputsKeptAndIdle(w, boxes, {Box::Text3});
 }
 
 void TestTurnsWithoutDc::solveChoice_data() {
@@ -191,10 +187,8 @@ void TestTurnsWithoutDc::segmentFiveGivesBackTheTurns() {
     QCOMPARE(result.steps, 19);
     COMPARE_NEAR(result.n, 1100, kStep);
 
-    MemoryFields w = fixture::window(example("16,7", "6,235", "100", "50", "0", "19,29740146"));
-    DesignState state;
-    TurnsWithout_DC(state, w);
-    QCOMPARE(fixture::messages(w), QStringList());
+    const auto [w, state] = fixture::finished(
+        TurnsWithout_DC, example("16,7", "6,235", "100", "50", "0", "19,29740146"));
     QCOMPARE(fixture::q(w.caption(Label::Label29)), QStringLiteral("1099,8"));
 }
 
@@ -228,12 +222,10 @@ void TestTurnsWithoutDc::chooseSolveBounds() {
 }
 
 void TestTurnsWithoutDc::designValues() {
-    MemoryFields w = fixture::window(kFirst);
     const DesignState before = fixture::markedState();
-    DesignState state = before;
     CalcHistory history;
-    TurnsWithout_DC(state, w, &history);
-    QCOMPARE(fixture::messages(w), QStringList());
+    const auto [w, state] =
+        fixture::finished(TurnsWithout_DC, fixture::window(kFirst), before, &history);
     QCOMPARE(history.calculations, 1);
     QVERIFY(history.permeability.has_value());
     QVERIFY(!history.permeability->withDc);
@@ -276,10 +268,7 @@ void TestTurnsWithoutDc::limitsPass_data() {
 
 void TestTurnsWithoutDc::limitsPass() {
     QFETCH(BoxTexts, boxes);
-    MemoryFields w = fixture::window(boxes);
-    DesignState state;
-    TurnsWithout_DC(state, w);
-    QCOMPARE(fixture::messages(w), QStringList());
+    const auto [w, state] = fixture::finished(TurnsWithout_DC, boxes);
     QVERIFY(!w.caption(Label::Label29).empty());
 }
 
@@ -288,42 +277,17 @@ void TestTurnsWithoutDc::refusals_data() {
     QTest::addColumn<QString>("message");
 
     const auto first = [](const BoxTexts& changes) { return fixture::with(kFirst, changes); };
-    const QString shorter =
-        QStringLiteral("I have never seen that size of a core! Put a shorter line of force.");
-    const QString smaller =
-        QStringLiteral("I have never seen that size of a core! Put a smaller area.");
 
-    QTest::newRow("1 line of force empty") << first({{Box::Text1, ""}}) << "Enter length in cm!";
-    QTest::newRow("2 line of force 0")
-        << first({{Box::Text1, "0"}}) << "Enter realistic length data!";
-    QTest::newRow("3 line of force just above 1000")
-        << first({{Box::Text1, "1000,000001"}}) << shorter;
-    QTest::newRow("4 core area empty") << first({{Box::Text2, ""}}) << "Enter core area in cm^2!";
-    QTest::newRow("5 core area negative")
-        << first({{Box::Text2, "-6,235"}}) << "Enter realistic area data!";
-    QTest::newRow("6 core area just above 2500") << first({{Box::Text2, "2500,000001"}}) << smaller;
-    QTest::newRow("7 voltage empty") << first({{Box::Text4, ""}}) << "Enter AC voltage!";
-    QTest::newRow("8 voltage 0, in this mode's words")
-        << first({{Box::Text4, "0"}}) << "Enter voltage again!";
-    QTest::newRow("8 voltage negative") << first({{Box::Text4, "-1"}}) << "Enter voltage again!";
-    QTest::newRow("9 voltage just above 100")
-        << first({{Box::Text4, "100,000001"}})
-        << "You can't have such a high AC voltage over the choke.";
-    QTest::newRow("10 frequency empty") << first({{Box::Text5, ""}}) << "Enter frequency!";
-    QTest::newRow("11 frequency 0") << first({{Box::Text5, "0"}}) << "Enter correct frequency!";
-    QTest::newRow("12 frequency just above 100000")
-        << first({{Box::Text5, "100000,01"}}) << "I don't think the frequency is that high!";
-    QTest::newRow("13 air gap empty") << first({{Box::Text7, ""}}) << "Enter air gap in mm!";
-    QTest::newRow("14 air gap just above 30")
-        << first({{Box::Text7, "30,000001"}}) << "I don't think you need such a large air gap!";
-    QTest::newRow("negative air gap")
-        << first({{Box::Text7, "-0,5"}}) << "Enter realistic air gap data!";
-    QTest::newRow("15 inductance empty") << first({{Box::Text9, ""}}) << "Enter inductance!";
-    QTest::newRow("16 inductance 0") << first({{Box::Text9, "0"}}) << "Enter realistic inductance!";
-    QTest::newRow("16 inductance negative")
-        << first({{Box::Text9, "-1"}}) << "Enter realistic inductance!";
-    QTest::newRow("17 inductance just above 1000")
-        << first({{Box::Text9, "1000,000001"}}) << "Enter realistic inductance!";
+    // Every check of the table, in its order; a voltage of 0 or less is told in this
+    // calculation's own words.
+    fixture::addCheckRows(kFirst, fixture::RowNames::Numbered,
+                          {{fixture::kLineOfForce, "0", nullptr, "1000,000001"},
+                           {fixture::kCoreArea, nullptr, "-6,235", "2500,000001"},
+                           {fixture::kVoltage.unrealisticSays("Enter voltage again!"), "0", "-1",
+                            "100,000001", "in this mode's words"},
+                           {fixture::kFrequency, "0", nullptr, "100000,01"},
+                           {fixture::kAirGap, nullptr, "-0,5", "30,000001"},
+                           {fixture::kInductance, "0", "-1", "1000,000001"}});
 
     QTest::newRow("empty gap before empty inductance")
         << first({{Box::Text7, ""}, {Box::Text9, ""}}) << "Enter air gap in mm!";
@@ -365,19 +329,7 @@ void TestTurnsWithoutDc::refusals() {
     MemoryFields w = fixture::window(boxes);
     for (Label label : kAllLabels)
         w.setCaption(label, "7,5");
-    const fixture::Snapshot before = fixture::snapshot(w);
-    const DesignState marked = fixture::markedState();
-    DesignState state = marked;
-
-    CalcHistory history;
-    TurnsWithout_DC(state, w, &history);
-
-    QCOMPARE(fixture::messages(w), QStringList{message});
-    QVERIFY(fixture::snapshot(w) == before);
-    QVERIFY(fixture::sameState(state, marked));
-    // Nor does it leave anything for the graphs.
-    QCOMPARE(history.calculations, 0);
-    QVERIFY(!history.permeability.has_value());
+    fixture::expectRefusal(TurnsWithout_DC, w, message);
 }
 
 QTEST_APPLESS_MAIN(TestTurnsWithoutDc)

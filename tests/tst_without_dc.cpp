@@ -2,7 +2,9 @@
 
 #include "calc/design_state.h"
 #include "calc/modes.h"
+#include "check_rows.h"
 #include "fields_fixture.h"
+#include "mode_runs.h"
 
 #include <QTest>
 
@@ -102,12 +104,10 @@ void TestWithoutDc::results() {
     QFETCH(QString, uv);
     QFETCH(QString, inductance);
 
-    MemoryFields w = fixture::window(boxes);
-    w.list = 0; // the material plays no part without DC
-    DesignState state;
-    Without_DC(state, w);
+    MemoryFields window = fixture::window(boxes);
+    window.list = 0; // the material plays no part without DC
+    const auto [w, state] = fixture::finished(Without_DC, std::move(window));
 
-    QCOMPARE(fixture::messages(w), QStringList());
     QCOMPARE(fixture::q(w.caption(Label::Label37)), bmax);
     QCOMPARE(fixture::q(w.caption(Label::Label34)), flow);
     QCOMPARE(fixture::q(w.caption(Label::Label43)), uv);
@@ -119,21 +119,16 @@ void TestWithoutDc::results() {
     QCOMPARE(fixture::q(w.text(Box::Text6)), QStringLiteral("0"));
     QCOMPARE(fixture::q(w.text(Box::Text9)), QString());
     // The user's own inputs stay as typed.
-    for (const auto& [box, text] : boxes)
-        if (box != Box::Text6 && box != Box::Text9)
-            QCOMPARE(fixture::q(w.text(box)), fixture::q(text));
+    fixture::expectInputsKeptAndIdle(w, boxes, {Box::Text6, Box::Text9});
     QCOMPARE(w.listIndex(), 0);
-    QVERIFY(!w.progressVisible());
-    QCOMPARE(fixture::q(w.command3Caption()), QStringLiteral("Calculate"));
 }
 
 void TestWithoutDc::designValues() {
-    MemoryFields w = fixture::window(fixture::with(kSample, {{Box::Text7, "0,5"}}));
     const DesignState before = fixture::markedState();
-    DesignState state = before;
     CalcHistory history;
-    Without_DC(state, w, &history);
-    QCOMPARE(fixture::messages(w), QStringList());
+    const auto [w, state] = fixture::finished(
+        Without_DC, fixture::window(fixture::with(kSample, {{Box::Text7, "0,5"}})), before,
+        &history);
     // The graphs get the point of the zero-DC curve before rounding.
     QCOMPARE(history.calculations, 1);
     QVERIFY(history.permeability.has_value());
@@ -208,10 +203,7 @@ void TestWithoutDc::limitsPass_data() {
 
 void TestWithoutDc::limitsPass() {
     QFETCH(BoxTexts, boxes);
-    MemoryFields w = fixture::window(boxes);
-    DesignState state;
-    Without_DC(state, w);
-    QCOMPARE(fixture::messages(w), QStringList());
+    const auto [w, state] = fixture::finished(Without_DC, boxes);
     QVERIFY(!w.caption(Label::Label46).empty());
     QVERIFY(!w.caption(Label::Label37).empty());
 }
@@ -221,49 +213,17 @@ void TestWithoutDc::refusals_data() {
     QTest::addColumn<QString>("message");
 
     const auto sample = [](const BoxTexts& changes) { return fixture::with(kSample, changes); };
-    const QString shorter =
-        QStringLiteral("I have never seen that size of a core! Put a shorter line of force.");
     const QString smaller =
         QStringLiteral("I have never seen that size of a core! Put a smaller area.");
 
-    // Every check of the table, in its order.
-    QTest::newRow("1 line of force empty") << sample({{Box::Text1, ""}}) << "Enter length in cm!";
-    QTest::newRow("2 line of force 0")
-        << sample({{Box::Text1, "0"}}) << "Enter realistic length data!";
-    QTest::newRow("2 line of force negative")
-        << sample({{Box::Text1, "-16,7"}}) << "Enter realistic length data!";
-    QTest::newRow("3 line of force just above 1000")
-        << sample({{Box::Text1, "1000,000001"}}) << shorter;
-    QTest::newRow("4 core area empty") << sample({{Box::Text2, ""}}) << "Enter core area in cm^2!";
-    QTest::newRow("5 core area 0") << sample({{Box::Text2, "0"}}) << "Enter realistic area data!";
-    QTest::newRow("5 core area negative")
-        << sample({{Box::Text2, "-1"}}) << "Enter realistic area data!";
-    QTest::newRow("6 core area just above 2500")
-        << sample({{Box::Text2, "2500,000001"}}) << smaller;
-    QTest::newRow("7 turns empty") << sample({{Box::Text3, ""}}) << "Enter number of turns!";
-    QTest::newRow("8 turns 0") << sample({{Box::Text3, "0"}}) << "Don't enter stupid data!";
-    QTest::newRow("8 turns negative")
-        << sample({{Box::Text3, "-1100"}}) << "Don't enter stupid data!";
-    QTest::newRow("9 turns just above 1000000")
-        << sample({{Box::Text3, "1000000,1"}}) << "Too many turns. Put a smaller value.";
-    QTest::newRow("10 voltage empty") << sample({{Box::Text4, ""}}) << "Enter AC voltage!";
-    QTest::newRow("11 voltage 0") << sample({{Box::Text4, "0"}}) << "Enter correct voltage!";
-    QTest::newRow("11 voltage negative")
-        << sample({{Box::Text4, "-0,25"}}) << "Enter correct voltage!";
-    QTest::newRow("12 voltage just above 100")
-        << sample({{Box::Text4, "100,000001"}})
-        << "You can't have such a high AC voltage over the choke.";
-    QTest::newRow("13 frequency empty") << sample({{Box::Text5, ""}}) << "Enter frequency!";
-    QTest::newRow("14 frequency 0") << sample({{Box::Text5, "0"}}) << "Enter correct frequency!";
-    QTest::newRow("14 frequency negative")
-        << sample({{Box::Text5, "-50"}}) << "Enter correct frequency!";
-    QTest::newRow("15 frequency just above 100000")
-        << sample({{Box::Text5, "100000,01"}}) << "I don't think the frequency is that high!";
-    QTest::newRow("16 air gap empty") << sample({{Box::Text7, ""}}) << "Enter air gap in mm!";
-    QTest::newRow("17 air gap just above 30")
-        << sample({{Box::Text7, "30,000001"}}) << "I don't think you need such a large air gap!";
-    QTest::newRow("negative air gap")
-        << sample({{Box::Text7, "-0,5"}}) << "Enter realistic air gap data!";
+    // Every check of the table, in its order, in the words every calculation uses.
+    fixture::addCheckRows(kSample, fixture::RowNames::Numbered,
+                          {{fixture::kLineOfForce, "0", "-16,7", "1000,000001"},
+                           {fixture::kCoreArea, "0", "-1", "2500,000001"},
+                           {fixture::kTurns, "0", "-1100", "1000000,1"},
+                           {fixture::kVoltage, "0", "-0,25", "100,000001"},
+                           {fixture::kFrequency, "0", "-50", "100000,01"},
+                           {fixture::kAirGap, nullptr, "-0,5", "30,000001"}});
     QTest::newRow("slightly negative air gap")
         << sample({{Box::Text7, "-0,000001"}}) << "Enter realistic air gap data!";
     QTest::newRow("gap too large is told before negative")
@@ -322,19 +282,7 @@ void TestWithoutDc::refusals() {
     for (Label label : kAllLabels)
         w.setCaption(label, "7,5");
     w.setText(Box::Text9, "");
-    const fixture::Snapshot before = fixture::snapshot(w);
-    const DesignState marked = fixture::markedState();
-    DesignState state = marked;
-
-    CalcHistory history;
-    Without_DC(state, w, &history);
-
-    QCOMPARE(fixture::messages(w), QStringList{message});
-    QVERIFY(fixture::snapshot(w) == before);
-    QVERIFY(fixture::sameState(state, marked));
-    // Nor does it leave anything for the graphs.
-    QCOMPARE(history.calculations, 0);
-    QVERIFY(!history.permeability.has_value());
+    fixture::expectRefusal(Without_DC, w, message);
 }
 
 QTEST_APPLESS_MAIN(TestWithoutDc)

@@ -1,0 +1,189 @@
+#pragma once
+
+// The rows of the input-check tables that the calculations share: each quantity a calculation
+// reads, with the message of every test its box fails, built into Qt Test rows for one
+// calculation's own choice of quantities, words and trial values.
+
+#include "fields_fixture.h"
+
+#include "calc/window_fields.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTest>
+
+#include <initializer_list>
+
+namespace fixture {
+
+// One quantity the checks read and what they say when its box fails them.
+struct CheckedQuantity {
+    ruvozuri::Box box;
+    const char* name;  // as the rows call it: "line of force"
+    const char* limit; // the largest value let through, as the rows write it
+    const char* empty;
+    const char* unrealistic; // zero or less; for the air gap less than zero
+    const char* tooLarge;    // above the limit
+    // Zero passes and only a negative value is refused, in a test of its own after the limit.
+    bool zeroPasses = false;
+
+    // The same quantity in a calculation that words a message its own way.
+    CheckedQuantity emptySays(const char* message) const {
+        CheckedQuantity q = *this;
+        q.empty = message;
+        return q;
+    }
+    CheckedQuantity unrealisticSays(const char* message) const {
+        CheckedQuantity q = *this;
+        q.unrealistic = message;
+        return q;
+    }
+};
+
+inline const CheckedQuantity kLineOfForce{
+    ruvozuri::Box::Text1,
+    "line of force",
+    "1000",
+    "Enter length in cm!",
+    "Enter realistic length data!",
+    "I have never seen that size of a core! Put a shorter line of force."};
+inline const CheckedQuantity kCoreArea{
+    ruvozuri::Box::Text2,
+    "core area",
+    "2500",
+    "Enter core area in cm^2!",
+    "Enter realistic area data!",
+    "I have never seen that size of a core! Put a smaller area."};
+inline const CheckedQuantity kTurns{ruvozuri::Box::Text3,
+                                    "turns",
+                                    "1000000",
+                                    "Enter number of turns!",
+                                    "Don't enter stupid data!",
+                                    "Too many turns. Put a smaller value."};
+inline const CheckedQuantity kVoltage{ruvozuri::Box::Text4,
+                                      "voltage",
+                                      "100",
+                                      "Enter AC voltage!",
+                                      "Enter correct voltage!",
+                                      "You can't have such a high AC voltage over the choke."};
+inline const CheckedQuantity kFrequency{ruvozuri::Box::Text5,
+                                        "frequency",
+                                        "100000",
+                                        "Enter frequency!",
+                                        "Enter correct frequency!",
+                                        "I don't think the frequency is that high!"};
+inline const CheckedQuantity kDc{ruvozuri::Box::Text6,
+                                 "DC",
+                                 "1000",
+                                 "Enter direct current!",
+                                 "Enter correct DC!",
+                                 "Are you gonna build a nuclear power plant? Lower the current."};
+inline const CheckedQuantity kAirGap{ruvozuri::Box::Text7,
+                                     "air gap",
+                                     "30",
+                                     "Enter air gap in mm!",
+                                     "Enter realistic air gap data!",
+                                     "I don't think you need such a large air gap!",
+                                     true};
+inline const CheckedQuantity kInductance{ruvozuri::Box::Text9,
+                                         "inductance",
+                                         "1000",
+                                         "Enter inductance!",
+                                         "Enter realistic inductance!",
+                                         "Enter realistic inductance!"};
+
+// How one table tries a quantity: always the empty box, then "0" and a negative text where it
+// gives them (nullptr where it does not), then a text just above the limit.
+struct CheckTrial {
+    CheckedQuantity quantity;
+    const char* zero;
+    const char* negative;
+    const char* aboveLimit;
+    const char* zeroNote = nullptr; // said after the name of the zero row
+};
+
+// Plain: "no line of force", "zero line of force", "negative line of force", "line of force
+// above 1000". Numbered by the tests of the table in their order: "1 line of force empty",
+// "2 line of force 0", "2 line of force negative", "3 line of force just above 1000"; a
+// negative air gap is no numbered test and is named as in the plain rows.
+enum class RowNames { Plain, Numbered };
+
+namespace detail {
+
+enum class Trial { Empty, Zero, Negative, AboveLimit };
+
+inline QByteArray rowName(RowNames names, const CheckTrial& t, Trial trial, int test) {
+    const CheckedQuantity& q = t.quantity;
+    const QByteArray name(q.name);
+    QByteArray row;
+    if (names == RowNames::Plain || (trial == Trial::Negative && q.zeroPasses)) {
+        switch (trial) {
+        case Trial::Empty:
+            row = "no " + name;
+            break;
+        case Trial::Zero:
+            row = "zero " + name;
+            break;
+        case Trial::Negative:
+            row = "negative " + name;
+            break;
+        case Trial::AboveLimit:
+            row = name + " above " + q.limit;
+            break;
+        }
+    } else {
+        row = QByteArray::number(test) + ' ' + name + ' ';
+        switch (trial) {
+        case Trial::Empty:
+            row += "empty";
+            break;
+        case Trial::Zero:
+            row += "0";
+            break;
+        case Trial::Negative:
+            row += "negative";
+            break;
+        case Trial::AboveLimit:
+            row += QByteArray("just above ") + q.limit;
+            break;
+        }
+    }
+    if (trial == Trial::Zero && t.zeroNote)
+        row += QByteArray(", ") + t.zeroNote;
+    return row;
+}
+
+inline void addRow(const BoxTexts& base, RowNames names, const CheckTrial& t, Trial trial, int test,
+                   const char* text) {
+    const CheckedQuantity& q = t.quantity;
+    const char* message = trial == Trial::Empty        ? q.empty
+                          : trial == Trial::AboveLimit ? q.tooLarge
+                                                       : q.unrealistic;
+    QTest::newRow(rowName(names, t, trial, test).constData())
+        << with(base, {{q.box, text}}) << QString::fromUtf8(message);
+}
+
+} // namespace detail
+
+// Adds the rows (boxes, message) of the trials in the order the checks test them, each the
+// base input with one box changed.
+inline void addCheckRows(const BoxTexts& base, RowNames names,
+                         std::initializer_list<CheckTrial> trials) {
+    using detail::Trial;
+    int test = 0;
+    for (const CheckTrial& t : trials) {
+        detail::addRow(base, names, t, Trial::Empty, ++test, "");
+        if (!t.quantity.zeroPasses) {
+            ++test;
+            if (t.zero)
+                detail::addRow(base, names, t, Trial::Zero, test, t.zero);
+            if (t.negative)
+                detail::addRow(base, names, t, Trial::Negative, test, t.negative);
+        }
+        detail::addRow(base, names, t, Trial::AboveLimit, ++test, t.aboveLimit);
+        if (t.quantity.zeroPasses && t.negative)
+            detail::addRow(base, names, t, Trial::Negative, 0, t.negative);
+    }
+}
+
+} // namespace fixture
