@@ -108,7 +108,17 @@ void fillLongSearch(WindowFields& w) {
 
 struct PassFigures {
     double literalNs, coreNs, limitNs, limitSerialNs;
+    // Medians of the ratios within each repetition, whose runs follow each other closely.
+    double coreVsLiteral, coreVsLimit;
 };
+
+// Median of a[i] / b[i].
+double pairedRatio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        r.push_back(a[i] / b[i]);
+    return r.empty() ? NAN : median(r);
+}
 
 PassFigures passFigures(int list, int reps) {
     const MemoryFields example = exampleFields(list);
@@ -159,7 +169,12 @@ PassFigures passFigures(int list, int reps) {
         timed(limitNs, [&] { g_sink = limit::searchAll(list, lines); });
         timed(serialNs, [&] { g_sink = limit::searchAllSerial(list, lines); });
     }
-    PassFigures f{median(literalNs), median(coreNs), median(limitNs), median(serialNs)};
+    PassFigures f{median(literalNs),
+                  median(coreNs),
+                  median(limitNs),
+                  median(serialNs),
+                  pairedRatio(coreNs, literalNs),
+                  pairedRatio(coreNs, limitNs)};
     return f;
 }
 
@@ -396,6 +411,8 @@ struct WindowFigures {
     // and a click of a calculation with no progress display (the example with its gap, no DC)
     // through the window and through the core.
     double paintNs = NAN, clockNs = NAN, plainWindowNs = NAN, plainCoreNs = NAN;
+    // Medians of window / core with the two clicks one after the other in each repetition.
+    double sweepRatio = NAN, searchRatio = NAN;
 };
 
 // The menu example with an air gap of 0,5 mm and no DC: Without_DC, one pass, no bar.
@@ -415,20 +432,31 @@ WindowFigures windowFigures(int sweepReps, int searchReps) {
     auto* button = window.findChild<QPushButton*>("Command3");
     if (!button)
         return f;
-    f.sweepNs = timeMedian(
-        sweepReps,
-        [&] {
-            window.mnuHelpExample_Click();
+    // The window's click and the core's take turns, so that both meet the same load.
+    const auto paired = [&](int reps, const std::function<void(WindowFields&)>& fill,
+                            double* windowNs, double* ratio) {
+        std::vector<double> windowRuns, coreRuns;
+        MemoryFields memory;
+        DesignState state;
+        CalcHistory history;
+        for (int rep = 0; rep < reps; ++rep) {
+            fill(window);
             QApplication::processEvents();
-        },
-        [&] { button->click(); });
-    f.searchNs = timeMedian(
-        searchReps,
-        [&] {
-            fillLongSearch(window);
-            QApplication::processEvents();
-        },
-        [&] { button->click(); });
+            double t0 = nowNs();
+            button->click();
+            windowRuns.push_back(nowNs() - t0);
+            memory = MemoryFields{};
+            fill(memory);
+            t0 = nowNs();
+            Calculate(state, memory, &history);
+            coreRuns.push_back(nowNs() - t0);
+        }
+        *windowNs = median(windowRuns);
+        *ratio = pairedRatio(windowRuns, coreRuns);
+    };
+    paired(
+        sweepReps, [](WindowFields& w) { Example(w); }, &f.sweepNs, &f.sweepRatio);
+    paired(searchReps, fillLongSearch, &f.searchNs, &f.searchRatio);
 
     auto* bar = window.findChild<QProgressBar*>("ProgressBar1");
     if (bar) {
@@ -500,8 +528,8 @@ int runBench(int argc, char** argv, bool quick) {
         std::printf("pass_ns %s %.1f\n", kMaterialKeys[list], f.coreNs);
         std::printf("limit_ns %s %.1f\n", kMaterialKeys[list], f.limitNs);
         std::printf("limit_serial_ns %s %.1f\n", kMaterialKeys[list], f.limitSerialNs);
-        worstLiteral = std::max(worstLiteral, f.coreNs / f.literalNs);
-        worstLimit = std::max(worstLimit, f.coreNs / f.limitNs);
+        worstLiteral = std::max(worstLiteral, f.coreVsLiteral);
+        worstLimit = std::max(worstLimit, f.coreVsLimit);
     }
 
     const double sweepCore = sweepCoreNs(sweepReps) / 1e6;
@@ -511,7 +539,7 @@ int runBench(int argc, char** argv, bool quick) {
     std::printf("search_passes %.0f\n", turns - 1);
     std::printf("search_core_ms %.3f\n", searchCore);
 
-    double sweepWindow = NAN, searchWindow = NAN;
+    double sweepWindow = NAN, searchWindow = NAN, sweepRatio = NAN, searchRatio = NAN;
 #ifdef RUVOZURI_BENCH_WINDOW
     {
         quietQt();
@@ -519,6 +547,8 @@ int runBench(int argc, char** argv, bool quick) {
         const WindowFigures w = windowFigures(sweepReps, searchReps);
         sweepWindow = w.sweepNs / 1e6;
         searchWindow = w.searchNs / 1e6;
+        sweepRatio = w.sweepRatio;
+        searchRatio = w.searchRatio;
         std::printf("window_paint_ms %.3f\n", w.paintNs / 1e6);
         std::printf("window_clock_read_ns %.1f\n", w.clockNs);
         std::printf("click_plain_window_ms %.3f\n", w.plainWindowNs / 1e6);
@@ -556,8 +586,8 @@ int runBench(int argc, char** argv, bool quick) {
 
     std::printf("ratio core_vs_literal %.3f\n", worstLiteral);
     std::printf("ratio core_vs_limit %.3f\n", worstLimit);
-    std::printf("ratio window_vs_core_sweep %s\n", ratio(sweepWindow, sweepCore).c_str());
-    std::printf("ratio window_vs_core_search %s\n", ratio(searchWindow, searchCore).c_str());
+    std::printf("ratio window_vs_core_sweep %s\n", figure(sweepRatio, "%.3f").c_str());
+    std::printf("ratio window_vs_core_search %s\n", figure(searchRatio, "%.3f").c_str());
     std::printf("ratio startup_vs_bare %s\n", ratio(window.startupMs, bare.startupMs).c_str());
     std::printf("ratio memory_vs_bare %s\n", ratio(window.peakRssKiB, bare.peakRssKiB).c_str());
     return 0;
