@@ -1,6 +1,8 @@
 // The air-gap sweep: the largest inductance from the turns alone, and its progress display.
 
+#include "check_rows.h"
 #include "fields_fixture.h"
+#include "mode_runs.h"
 #include "recording_fields.h"
 
 #include "calc/modes.h"
@@ -21,10 +23,7 @@ const Label kShown[] = {Label::Label21, Label::Label31, Label::Label37, Label::L
                         Label::Label34, Label::Label43, Label::Label17, Label::Label46};
 
 QStringList shown(const MemoryFields& w) {
-    QStringList list;
-    for (Label label : kShown)
-        list << fixture::q(w.caption(label));
-    return list;
+    return fixture::captions(w, kShown);
 }
 
 const QStringList kStart = {"Min 1", "Max 2001", "Visible 1", "Value 1", "Command3 Processing"};
@@ -87,33 +86,26 @@ void TestInductanceAirGap::knownResults() {
     QFETCH(QStringList, labels);
 
     const BoxTexts boxes = fixture::with(kExample, changes);
-    MemoryFields w = fixture::window(boxes);
-    w.list = list;
+    MemoryFields window = fixture::window(boxes);
+    window.list = list;
     // Left over from an earlier calculation: the sweep empties them.
-    w.setText(Box::Text7, "0,5");
-    w.setText(Box::Text9, "1");
-    w.setCaption(Label::Label29, "944");
-    DesignState s;
-    Inductance_AirGap(s, w);
+    window.setText(Box::Text7, "0,5");
+    window.setText(Box::Text9, "1");
+    window.setCaption(Label::Label29, "944");
+    const auto [w, s] = fixture::finished(Inductance_AirGap, std::move(window));
 
-    QCOMPARE(fixture::messages(w), QStringList());
     QCOMPARE(shown(w), labels);
     QCOMPARE(w.text(Box::Text7), std::string());
     QCOMPARE(w.text(Box::Text9), std::string());
     QCOMPARE(w.caption(Label::Label29), std::string());
-    for (const auto& [box, text] : boxes)
-        QCOMPARE(w.text(box), text);
-    QCOMPARE(w.barVisible, false);
-    QCOMPARE(w.command3, std::string("Calculate"));
+    fixture::expectInputsKeptAndIdle(w, boxes);
 }
 
 void TestInductanceAirGap::sweepsTwoThousandGapsByAddition() {
-    MemoryFields w = fixture::window(kExample);
-    DesignState s = fixture::markedState();
-    const DesignState before = s;
+    const DesignState before = fixture::markedState();
     CalcHistory history;
-    Inductance_AirGap(s, w, &history);
-    QCOMPARE(fixture::messages(w), QStringList());
+    const auto [w, s] =
+        fixture::finished(Inductance_AirGap, fixture::window(kExample), before, &history);
 
     QCOMPARE(history.sweep.size(), std::size_t(2000));
     // The start value 0.014 is never evaluated; each gap is the previous one plus 0.002 as
@@ -146,14 +138,11 @@ void TestInductanceAirGap::sweepsTwoThousandGapsByAddition() {
 
 // Without DC the load line needs a current: 1e-9 A, while the box keeps its 0.
 void TestInductanceAirGap::zeroDcSweptAsVanishingCurrent() {
-    MemoryFields zero = fixture::window(fixture::with(kExample, {{Box::Text6, "0"}}));
-    DesignState zeroState;
-    Inductance_AirGap(zeroState, zero);
-    MemoryFields tiny = fixture::window(fixture::with(kExample, {{Box::Text6, "0,000000001"}}));
-    DesignState tinyState;
-    Inductance_AirGap(tinyState, tiny);
+    const auto [zero, zeroState] =
+        fixture::finished(Inductance_AirGap, fixture::with(kExample, {{Box::Text6, "0"}}));
+    const auto [tiny, tinyState] = fixture::finished(
+        Inductance_AirGap, fixture::with(kExample, {{Box::Text6, "0,000000001"}}));
 
-    QCOMPARE(fixture::messages(zero), QStringList());
     COMPARE_EXACT(zeroState.Idc, 1e-9);
     QCOMPARE(shown(zero), shown(tiny));
     QVERIFY(fixture::sameState(zeroState, tinyState));
@@ -163,11 +152,10 @@ void TestInductanceAirGap::zeroDcSweptAsVanishingCurrent() {
 // At 0.7142 A the passes at 0.682 and 0.684 mm give the same single-precision permeance and so
 // exactly the same, largest, inductance: the first of them stays the best.
 void TestInductanceAirGap::tieKeepsTheSmallerGap() {
-    MemoryFields w = fixture::window(fixture::with(kExample, {{Box::Text6, "0,7142"}}));
-    DesignState s;
     CalcHistory history;
-    Inductance_AirGap(s, w, &history);
-    QCOMPARE(fixture::messages(w), QStringList());
+    const auto [w, s] = fixture::finished(
+        Inductance_AirGap, fixture::window(fixture::with(kExample, {{Box::Text6, "0,7142"}})), {},
+        &history);
 
     QCOMPARE(history.sweepBest, 333);
     COMPARE_EXACT(history.sweep[334].L, history.sweep[333].L);
@@ -208,32 +196,19 @@ void TestInductanceAirGap::refusedInputs_data() {
     QTest::addColumn<BoxTexts>("changes");
     QTest::addColumn<QString>("message");
 
+    // Every check of its table, in their order; a negative DC is told without the
+    // exclamation mark.
+    fixture::addCheckRows(
+        {}, fixture::RowNames::Plain,
+        {{fixture::kLineOfForce, "0", nullptr, "1000,001"},
+         {fixture::kCoreArea, nullptr, "-1", "2500,01"},
+         {fixture::kTurns, "0", nullptr, "1000000,5"},
+         {fixture::kVoltage, "0", nullptr, "100,1"},
+         {fixture::kFrequency, "0", nullptr, "100001"},
+         {fixture::kDc.unrealisticSays("Enter correct DC"), nullptr, "-0,01", "1000,1"}});
     const auto row = [](const char* name, BoxTexts changes, const char* message) {
         QTest::newRow(name) << changes << QString::fromUtf8(message);
     };
-    row("no line of force", {{Box::Text1, ""}}, "Enter length in cm!");
-    row("zero line of force", {{Box::Text1, "0"}}, "Enter realistic length data!");
-    row("line of force above 1000", {{Box::Text1, "1000,001"}},
-        "I have never seen that size of a core! Put a shorter line of force.");
-    row("no core area", {{Box::Text2, ""}}, "Enter core area in cm^2!");
-    row("negative core area", {{Box::Text2, "-1"}}, "Enter realistic area data!");
-    row("core area above 2500", {{Box::Text2, "2500,01"}},
-        "I have never seen that size of a core! Put a smaller area.");
-    row("no turns", {{Box::Text3, ""}}, "Enter number of turns!");
-    row("zero turns", {{Box::Text3, "0"}}, "Don't enter stupid data!");
-    row("turns above 1000000", {{Box::Text3, "1000000,5"}}, "Too many turns. Put a smaller value.");
-    row("no voltage", {{Box::Text4, ""}}, "Enter AC voltage!");
-    row("zero voltage", {{Box::Text4, "0"}}, "Enter correct voltage!");
-    row("voltage above 100", {{Box::Text4, "100,1"}},
-        "You can't have such a high AC voltage over the choke.");
-    row("no frequency", {{Box::Text5, ""}}, "Enter frequency!");
-    row("zero frequency", {{Box::Text5, "0"}}, "Enter correct frequency!");
-    row("frequency above 100000", {{Box::Text5, "100001"}},
-        "I don't think the frequency is that high!");
-    row("no DC", {{Box::Text6, ""}}, "Enter direct current!");
-    row("negative DC", {{Box::Text6, "-0,01"}}, "Enter correct DC");
-    row("DC above 1000", {{Box::Text6, "1000,1"}},
-        "Are you gonna build a nuclear power plant? Lower the current.");
     row("first failure in table order", {{Box::Text2, ""}, {Box::Text6, "-1"}},
         "Enter core area in cm^2!");
 }
@@ -245,17 +220,9 @@ void TestInductanceAirGap::refusedInputs() {
     fixture::RecordingFields w;
     fixture::fill(w, fixture::with(kExample, changes));
     w.MemoryFields::setCaption(Label::Label46, "1,92361172");
-    const fixture::Snapshot before = fixture::snapshot(w);
-    DesignState s = fixture::markedState();
-    CalcHistory history;
-    Inductance_AirGap(s, w, &history);
-
+    fixture::expectRefusal(Inductance_AirGap, w, message);
     // The message first, then the caption reset; the bar is never shown.
     QCOMPARE(w.events, (QStringList{QStringLiteral("Message ") + message, "Command3 Calculate"}));
-    QVERIFY(fixture::snapshot(w) == before);
-    QVERIFY(fixture::sameState(s, fixture::markedState()));
-    QCOMPARE(history.calculations, 0);
-    QVERIFY(history.sweep.empty());
 }
 
 // Upper limits pass at their value; the gap and inductance boxes are not read.
@@ -274,10 +241,7 @@ void TestInductanceAirGap::acceptedInputs_data() {
 
 void TestInductanceAirGap::acceptedInputs() {
     QFETCH(BoxTexts, changes);
-    MemoryFields w = fixture::window(fixture::with(kExample, changes));
-    DesignState s;
-    Inductance_AirGap(s, w);
-    QCOMPARE(fixture::messages(w), QStringList());
+    const auto [w, s] = fixture::finished(Inductance_AirGap, fixture::with(kExample, changes));
     QVERIFY(!w.caption(Label::Label46).empty());
     QVERIFY(!w.caption(Label::Label17).empty());
 }
@@ -303,24 +267,13 @@ void TestInductanceAirGap::rangeStopInsideTheSweep() {
     fixture::fill(w, fixture::with(kExample, changes));
     w.MemoryFields::setCaption(Label::Label17, "0,266");
     w.MemoryFields::setCaption(Label::Label46, "1,92361172");
-    const fixture::Snapshot before = fixture::snapshot(w);
-    DesignState s = fixture::markedState();
-    CalcHistory history;
-    Inductance_AirGap(s, w, &history);
+    fixture::expectRefusal(Inductance_AirGap, w, message, fixture::Bar::LeftWhereItStopped);
 
     QStringList expected = kStart;
     expected << "Value 2" << QStringLiteral("Message ") + message << kEnd;
     QCOMPARE(w.events, expected);
     // Only the bar's value, left where the sweep stopped, differs.
-    fixture::Snapshot after = fixture::snapshot(w);
-    QCOMPARE(after.barValue, 2.0f);
-    QCOMPARE(after.barVisible, false);
-    QCOMPARE(after.command3, std::string("Calculate"));
-    QVERIFY(after.boxes == before.boxes);
-    QVERIFY(after.labels == before.labels);
-    QVERIFY(fixture::sameState(s, fixture::markedState()));
-    QCOMPARE(history.calculations, 0);
-    QVERIFY(history.sweep.empty());
+    QCOMPARE(w.barValue, 2.0f);
 }
 
 QTEST_APPLESS_MAIN(TestInductanceAirGap)

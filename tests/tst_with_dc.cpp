@@ -1,6 +1,8 @@
 // Inductance of a choke with DC from its turns and air gap.
 
+#include "check_rows.h"
 #include "fields_fixture.h"
+#include "mode_runs.h"
 
 #include "calc/modes.h"
 
@@ -21,10 +23,7 @@ const Label kShown[] = {Label::Label21, Label::Label31, Label::Label37, Label::L
                         Label::Label34, Label::Label43, Label::Label46};
 
 QStringList shown(const MemoryFields& w) {
-    QStringList list;
-    for (Label label : kShown)
-        list << fixture::q(w.caption(label));
-    return list;
+    return fixture::captions(w, kShown);
 }
 
 // A window that has shown results before, so that emptied fields show.
@@ -89,32 +88,24 @@ void TestWithDc::knownResults() {
     QFETCH(QStringList, labels);
 
     const BoxTexts boxes = fixture::with(kExample, {{Box::Text7, gap.toStdString()}});
-    MemoryFields w = usedWindow(boxes);
-    w.list = list;
-    DesignState s;
-    With_DC(s, w);
+    MemoryFields window = usedWindow(boxes);
+    window.list = list;
+    const auto [w, s] = fixture::finished(With_DC, std::move(window));
 
-    QCOMPARE(fixture::messages(w), QStringList());
     QCOMPARE(shown(w), labels);
     // The user's turns and gap stay in their boxes, so their result labels are emptied, and
     // so is the inductance box.
     QCOMPARE(w.text(Box::Text9), std::string());
     QCOMPARE(w.caption(Label::Label17), std::string());
     QCOMPARE(w.caption(Label::Label29), std::string());
-    for (const auto& [box, text] : boxes)
-        QCOMPARE(w.text(box), text);
-    // The progress display belongs to the searches.
-    QCOMPARE(w.barVisible, false);
-    QCOMPARE(w.command3, std::string("Calculate"));
+    // The typed boxes stay; the progress display belongs to the searches.
+    fixture::expectInputsKeptAndIdle(w, boxes);
 }
 
 void TestWithDc::stateAfterSuccess() {
-    MemoryFields w = fixture::window(kExample);
-    DesignState s = fixture::markedState();
-    const DesignState before = s;
+    const DesignState before = fixture::markedState();
     CalcHistory history;
-    With_DC(s, w, &history);
-    QCOMPARE(fixture::messages(w), QStringList());
+    const auto [w, s] = fixture::finished(With_DC, fixture::window(kExample), before, &history);
 
     // Inputs as loaded, results rounded as shown, Bo and PermFactor as computed.
     COMPARE_EXACT(s.LineOfForce, 16.7);
@@ -158,15 +149,11 @@ void TestWithDc::zeroGapComputedAsTinyGap_data() {
 
 void TestWithDc::zeroGapComputedAsTinyGap() {
     QFETCH(QString, gap);
-    MemoryFields zero = fixture::window(fixture::with(kExample, {{Box::Text7, gap.toStdString()}}));
-    DesignState zeroState;
-    With_DC(zeroState, zero);
+    const auto [zero, zeroState] =
+        fixture::finished(With_DC, fixture::with(kExample, {{Box::Text7, gap.toStdString()}}));
+    const auto [tiny, tinyState] =
+        fixture::finished(With_DC, fixture::with(kExample, {{Box::Text7, "0,00000000001"}}));
 
-    MemoryFields tiny = fixture::window(fixture::with(kExample, {{Box::Text7, "0,00000000001"}}));
-    DesignState tinyState;
-    With_DC(tinyState, tiny);
-
-    QCOMPARE(fixture::messages(zero), QStringList());
     COMPARE_EXACT(zeroState.AirGap, 1e-11);
     QCOMPARE(shown(zero), shown(tiny));
     QVERIFY(fixture::sameState(zeroState, tinyState));
@@ -178,38 +165,20 @@ void TestWithDc::refusedInputs_data() {
     QTest::addColumn<BoxTexts>("changes");
     QTest::addColumn<QString>("message");
 
+    // Every check of the table, in its order; this calculation asks for the air gap by its
+    // width.
+    fixture::addCheckRows(
+        {}, fixture::RowNames::Plain,
+        {{fixture::kLineOfForce, "0", "-16,7", "1000,001"},
+         {fixture::kCoreArea, "0", nullptr, "2500,01"},
+         {fixture::kTurns, "0", nullptr, "1000001"},
+         {fixture::kVoltage, "0", nullptr, "100,1"},
+         {fixture::kFrequency, "0", nullptr, "100000,5"},
+         {fixture::kDc, "0", "-0,26", "1000,1"},
+         {fixture::kAirGap.emptySays("Enter air gap width!"), nullptr, "-0,5", "30,01"}});
     const auto row = [](const char* name, BoxTexts changes, const char* message) {
         QTest::newRow(name) << changes << QString::fromUtf8(message);
     };
-    row("no line of force", {{Box::Text1, ""}}, "Enter length in cm!");
-    row("zero line of force", {{Box::Text1, "0"}}, "Enter realistic length data!");
-    row("negative line of force", {{Box::Text1, "-16,7"}}, "Enter realistic length data!");
-    row("line of force above 1000", {{Box::Text1, "1000,001"}},
-        "I have never seen that size of a core! Put a shorter line of force.");
-    row("no core area", {{Box::Text2, ""}}, "Enter core area in cm^2!");
-    row("zero core area", {{Box::Text2, "0"}}, "Enter realistic area data!");
-    row("core area above 2500", {{Box::Text2, "2500,01"}},
-        "I have never seen that size of a core! Put a smaller area.");
-    row("no turns", {{Box::Text3, ""}}, "Enter number of turns!");
-    row("zero turns", {{Box::Text3, "0"}}, "Don't enter stupid data!");
-    row("turns above 1000000", {{Box::Text3, "1000001"}}, "Too many turns. Put a smaller value.");
-    row("no voltage", {{Box::Text4, ""}}, "Enter AC voltage!");
-    row("zero voltage", {{Box::Text4, "0"}}, "Enter correct voltage!");
-    row("voltage above 100", {{Box::Text4, "100,1"}},
-        "You can't have such a high AC voltage over the choke.");
-    row("no frequency", {{Box::Text5, ""}}, "Enter frequency!");
-    row("zero frequency", {{Box::Text5, "0"}}, "Enter correct frequency!");
-    row("frequency above 100000", {{Box::Text5, "100000,5"}},
-        "I don't think the frequency is that high!");
-    row("no DC", {{Box::Text6, ""}}, "Enter direct current!");
-    row("zero DC", {{Box::Text6, "0"}}, "Enter correct DC!");
-    row("negative DC", {{Box::Text6, "-0,26"}}, "Enter correct DC!");
-    row("DC above 1000", {{Box::Text6, "1000,1"}},
-        "Are you gonna build a nuclear power plant? Lower the current.");
-    row("no air gap", {{Box::Text7, ""}}, "Enter air gap width!");
-    row("air gap above 30", {{Box::Text7, "30,01"}},
-        "I don't think you need such a large air gap!");
-    row("negative air gap", {{Box::Text7, "-0,5"}}, "Enter realistic air gap data!");
     row("first failure in table order: length before turns", {{Box::Text1, ""}, {Box::Text3, ""}},
         "Enter length in cm!");
     row("first failure in table order: voltage before DC", {{Box::Text4, "0"}, {Box::Text6, ""}},
@@ -223,16 +192,7 @@ void TestWithDc::refusedInputs() {
     QFETCH(QString, message);
 
     MemoryFields w = usedWindow(fixture::with(kExample, changes));
-    const fixture::Snapshot before = fixture::snapshot(w);
-    DesignState s = fixture::markedState();
-    CalcHistory history;
-    With_DC(s, w, &history);
-
-    QCOMPARE(fixture::messages(w), QStringList{message});
-    QVERIFY(fixture::snapshot(w) == before);
-    QVERIFY(fixture::sameState(s, fixture::markedState()));
-    QCOMPARE(history.calculations, 0);
-    QVERIFY(!history.operatingPoint);
+    fixture::expectRefusal(With_DC, w, message);
 }
 
 // Upper limits are strict: the limit itself passes. The inductance box is not read.
@@ -258,10 +218,7 @@ void TestWithDc::limitsPass_data() {
 void TestWithDc::limitsPass() {
     QFETCH(BoxTexts, changes);
     QFETCH(QString, L);
-    MemoryFields w = fixture::window(fixture::with(kExample, changes));
-    DesignState s;
-    With_DC(s, w);
-    QCOMPARE(fixture::messages(w), QStringList());
+    const auto [w, s] = fixture::finished(With_DC, fixture::with(kExample, changes));
     QCOMPARE(fixture::q(w.caption(Label::Label46)), L);
 }
 
@@ -290,27 +247,18 @@ void TestWithDc::rangeStopChangesNothing() {
     MemoryFields w = usedWindow(fixture::with(kExample, changes));
     w.list = list;
     w.setCaption(Label::Label46, "1,34195422");
-    const fixture::Snapshot before = fixture::snapshot(w);
-    DesignState s = fixture::markedState();
-    CalcHistory history;
-    With_DC(s, w, &history);
-
-    QCOMPARE(fixture::messages(w), QStringList{message});
-    QVERIFY(fixture::snapshot(w) == before);
-    QVERIFY(fixture::sameState(s, fixture::markedState()));
-    QCOMPARE(history.calculations, 0);
+    fixture::expectRefusal(With_DC, w, message);
 }
 
 // With no material selected no model runs: B and Homax stay what they were and drive the
 // permeability.
 void TestWithDc::unknownMaterialKeepsOperatingPoint() {
-    MemoryFields w = fixture::window(kExample);
-    w.list = -1;
-    DesignState s;
-    s.B = 0.5;
-    s.Homax = 20;
-    With_DC(s, w);
-    QCOMPARE(fixture::messages(w), QStringList());
+    MemoryFields window = fixture::window(kExample);
+    window.list = -1;
+    DesignState start;
+    start.B = 0.5;
+    start.Homax = 20;
+    const auto [w, s] = fixture::finished(With_DC, std::move(window), start);
     QCOMPARE(w.caption(Label::Label41), std::string("0,5"));
     QCOMPARE(w.caption(Label::Label31), std::string("20"));
     // Half way between the 0 and 40 A/m curves at the menu example's Bmax.
