@@ -1,7 +1,9 @@
 // The turns search with DC: counting up from 2 until the wanted inductance is reached, with
 // the wrapping progress bar.
 
+#include "check_rows.h"
 #include "fields_fixture.h"
+#include "mode_runs.h"
 #include "recording_fields.h"
 
 #include "calc/equations.h"
@@ -28,10 +30,7 @@ const Label kShown[] = {Label::Label21, Label::Label31, Label::Label37, Label::L
                         Label::Label34, Label::Label43, Label::Label29};
 
 QStringList shown(const MemoryFields& w) {
-    QStringList list;
-    for (Label label : kShown)
-        list << fixture::q(w.caption(label));
-    return list;
+    return fixture::captions(w, kShown);
 }
 
 // The text of a number that reads back as exactly that number.
@@ -103,27 +102,22 @@ void TestTurnsWithDc::knownResults() {
     QFETCH(QStringList, labels);
 
     const BoxTexts boxes = fixture::with(kExample, changes);
-    MemoryFields w = fixture::window(boxes);
-    w.list = list;
+    MemoryFields window = fixture::window(boxes);
+    window.list = list;
     // Left over from earlier calculations: the search empties the gap and inductance labels
     // and neither reads nor writes the turns box.
-    w.setCaption(Label::Label17, "0,266");
-    w.setCaption(Label::Label46, "1,92361172");
-    w.setText(Box::Text3, "not read");
-    DesignState s = fixture::markedState();
-    const DesignState before = s;
+    window.setCaption(Label::Label17, "0,266");
+    window.setCaption(Label::Label46, "1,92361172");
+    window.setText(Box::Text3, "not read");
+    const DesignState before = fixture::markedState();
     CalcHistory history;
-    TurnsWith_DC(s, w, &history);
+    const auto [w, s] = fixture::finished(TurnsWith_DC, std::move(window), before, &history);
 
-    QCOMPARE(fixture::messages(w), QStringList());
     QCOMPARE(shown(w), labels);
     QCOMPARE(w.caption(Label::Label17), std::string());
     QCOMPARE(w.caption(Label::Label46), std::string());
     QCOMPARE(w.text(Box::Text3), std::string("not read"));
-    for (const auto& [box, text] : boxes)
-        QCOMPARE(w.text(box), text);
-    QCOMPARE(w.barVisible, false);
-    QCOMPARE(w.command3, std::string("Calculate"));
+    fixture::expectInputsKeptAndIdle(w, boxes);
 
     // The found count and the last pass's values; the inductance itself stays unrounded and
     // is not below the wanted one.
@@ -149,32 +143,25 @@ void TestTurnsWithDc::stopsAtTheFirstCountReaching() {
     QFETCH(int, step);
     QFETCH(QString, turns);
 
-    MemoryFields first = fixture::window(kExample);
-    DesignState s;
-    TurnsWith_DC(s, first);
+    const auto [first, s] = fixture::finished(TurnsWith_DC, kExample);
     QCOMPARE(first.caption(Label::Label29), std::string("944"));
     const double L944 = s.L;
 
     const double wanted =
         step == 0 ? L944
                   : std::nextafter(L944, step < 0 ? 0.0 : std::numeric_limits<double>::infinity());
-    MemoryFields w = fixture::window(fixture::with(kExample, {{Box::Text9, exactText(wanted)}}));
-    DesignState again;
-    TurnsWith_DC(again, w);
-    QCOMPARE(fixture::messages(w), QStringList());
+    const auto [w, again] =
+        fixture::finished(TurnsWith_DC, fixture::with(kExample, {{Box::Text9, exactText(wanted)}}));
     QCOMPARE(fixture::q(w.caption(Label::Label29)), turns);
 }
 
 // E6 divides by the gap: a gap box that reads zero computes with 1e-05 mm here.
 void TestTurnsWithDc::zeroGapComputedAsSmallGap() {
-    MemoryFields zero = fixture::window(fixture::with(kExample, {{Box::Text7, "0"}}));
-    DesignState zeroState;
-    TurnsWith_DC(zeroState, zero);
-    MemoryFields small = fixture::window(fixture::with(kExample, {{Box::Text7, "0,00001"}}));
-    DesignState smallState;
-    TurnsWith_DC(smallState, small);
+    const auto [zero, zeroState] =
+        fixture::finished(TurnsWith_DC, fixture::with(kExample, {{Box::Text7, "0"}}));
+    const auto [small, smallState] =
+        fixture::finished(TurnsWith_DC, fixture::with(kExample, {{Box::Text7, "0,00001"}}));
 
-    QCOMPARE(fixture::messages(zero), QStringList());
     COMPARE_EXACT(zeroState.AirGap, 1e-05);
     QCOMPARE(shown(zero), (QStringList{"2299,521", "2299,4332465", "0,00061142", "1,8456",
                                        "0,00038122", "97,4646", "1477"}));
@@ -237,37 +224,19 @@ void TestTurnsWithDc::refusedInputs_data() {
     QTest::addColumn<BoxTexts>("changes");
     QTest::addColumn<QString>("message");
 
+    // Every check of its table, in their order; the air gap is asked for by its width.
+    fixture::addCheckRows(
+        {}, fixture::RowNames::Plain,
+        {{fixture::kLineOfForce, nullptr, "-1", "1000,001"},
+         {fixture::kCoreArea, "0", nullptr, "2500,01"},
+         {fixture::kVoltage, "0", nullptr, "100,1"},
+         {fixture::kFrequency, "0", nullptr, "100001"},
+         {fixture::kDc, "0", nullptr, "1000,1"},
+         {fixture::kAirGap.emptySays("Enter air gap width!"), nullptr, "-0,5", "30,01"},
+         {fixture::kInductance, "0", "-1", "1000,01"}});
     const auto row = [](const char* name, BoxTexts changes, const char* message) {
         QTest::newRow(name) << changes << QString::fromUtf8(message);
     };
-    row("no line of force", {{Box::Text1, ""}}, "Enter length in cm!");
-    row("negative line of force", {{Box::Text1, "-1"}}, "Enter realistic length data!");
-    row("line of force above 1000", {{Box::Text1, "1000,001"}},
-        "I have never seen that size of a core! Put a shorter line of force.");
-    row("no core area", {{Box::Text2, ""}}, "Enter core area in cm^2!");
-    row("zero core area", {{Box::Text2, "0"}}, "Enter realistic area data!");
-    row("core area above 2500", {{Box::Text2, "2500,01"}},
-        "I have never seen that size of a core! Put a smaller area.");
-    row("no voltage", {{Box::Text4, ""}}, "Enter AC voltage!");
-    row("zero voltage", {{Box::Text4, "0"}}, "Enter correct voltage!");
-    row("voltage above 100", {{Box::Text4, "100,1"}},
-        "You can't have such a high AC voltage over the choke.");
-    row("no frequency", {{Box::Text5, ""}}, "Enter frequency!");
-    row("zero frequency", {{Box::Text5, "0"}}, "Enter correct frequency!");
-    row("frequency above 100000", {{Box::Text5, "100001"}},
-        "I don't think the frequency is that high!");
-    row("no DC", {{Box::Text6, ""}}, "Enter direct current!");
-    row("zero DC", {{Box::Text6, "0"}}, "Enter correct DC!");
-    row("DC above 1000", {{Box::Text6, "1000,1"}},
-        "Are you gonna build a nuclear power plant? Lower the current.");
-    row("no air gap", {{Box::Text7, ""}}, "Enter air gap width!");
-    row("air gap above 30", {{Box::Text7, "30,01"}},
-        "I don't think you need such a large air gap!");
-    row("negative air gap", {{Box::Text7, "-0,5"}}, "Enter realistic air gap data!");
-    row("no inductance", {{Box::Text9, ""}}, "Enter inductance!");
-    row("zero inductance", {{Box::Text9, "0"}}, "Enter realistic inductance!");
-    row("negative inductance", {{Box::Text9, "-1"}}, "Enter realistic inductance!");
-    row("inductance above 1000", {{Box::Text9, "1000,01"}}, "Enter realistic inductance!");
     row("negative gap before the inductance", {{Box::Text7, "-1"}, {Box::Text9, ""}},
         "Enter realistic air gap data!");
     row("first failure in table order", {{Box::Text5, ""}, {Box::Text7, ""}}, "Enter frequency!");
@@ -280,15 +249,8 @@ void TestTurnsWithDc::refusedInputs() {
     fixture::RecordingFields w;
     fixture::fill(w, fixture::with(kExample, changes));
     w.MemoryFields::setCaption(Label::Label29, "944");
-    const fixture::Snapshot before = fixture::snapshot(w);
-    DesignState s = fixture::markedState();
-    CalcHistory history;
-    TurnsWith_DC(s, w, &history);
-
+    fixture::expectRefusal(TurnsWith_DC, w, message);
     QCOMPARE(w.events, QStringList{QStringLiteral("Message ") + message});
-    QVERIFY(fixture::snapshot(w) == before);
-    QVERIFY(fixture::sameState(s, fixture::markedState()));
-    QCOMPARE(history.calculations, 0);
 }
 
 // Upper limits pass at their value.
@@ -316,10 +278,7 @@ void TestTurnsWithDc::limitsPass_data() {
 void TestTurnsWithDc::limitsPass() {
     QFETCH(BoxTexts, changes);
     QFETCH(QString, turns);
-    MemoryFields w = fixture::window(fixture::with(kExample, changes));
-    DesignState s;
-    TurnsWith_DC(s, w);
-    QCOMPARE(fixture::messages(w), QStringList());
+    const auto [w, s] = fixture::finished(TurnsWith_DC, fixture::with(kExample, changes));
     QCOMPARE(fixture::q(w.caption(Label::Label29)), turns);
 }
 
@@ -347,22 +306,13 @@ void TestTurnsWithDc::rangeStop() {
     fixture::RecordingFields w;
     fixture::fill(w, fixture::with(kExample, changes));
     w.MemoryFields::setCaption(Label::Label29, "944");
-    const fixture::Snapshot before = fixture::snapshot(w);
-    DesignState s = fixture::markedState();
-    CalcHistory history;
-    TurnsWith_DC(s, w, &history);
+    fixture::expectRefusal(TurnsWith_DC, w, message, fixture::Bar::LeftWhereItStopped);
 
     QStringList expected = kStart;
     for (int value = 2; value <= passes + 1; ++value)
         expected << QStringLiteral("Value %1").arg(value);
     expected << QStringLiteral("Message ") + message << kStopEnd;
     QCOMPARE(w.events, expected);
-    const fixture::Snapshot after = fixture::snapshot(w);
-    QVERIFY(after.boxes == before.boxes);
-    QVERIFY(after.labels == before.labels);
-    QCOMPARE(after.barVisible, false);
-    QVERIFY(fixture::sameState(s, fixture::markedState()));
-    QCOMPARE(history.calculations, 0);
 }
 
 // The search counts up to 1000000 turns and no further.
@@ -386,12 +336,10 @@ void TestTurnsWithDc::turnsLimit() {
 
     // Reached exactly at 1000000 turns.
     {
-        MemoryFields w =
+        MemoryFields window =
             fixture::window(fixture::with(kHopeless, {{Box::Text9, exactText(last.L)}}));
-        w.list = -1;
-        DesignState s;
-        TurnsWith_DC(s, w);
-        QCOMPARE(fixture::messages(w), QStringList());
+        window.list = -1;
+        const auto [w, s] = fixture::finished(TurnsWith_DC, std::move(window));
         QCOMPARE(w.caption(Label::Label29), std::string("1000000"));
     }
     // Not reached by then: the search gives up with its message and changes nothing.
