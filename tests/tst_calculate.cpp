@@ -2,6 +2,7 @@
 
 #include "calc/design_state.h"
 #include "fields_fixture.h"
+#include "mode_runs.h"
 #include "recording_fields.h"
 #include "ui/calculate.h"
 
@@ -209,28 +210,27 @@ void TestCalculate::modeChoice() {
 
 void TestCalculate::refusalChangesNothing_data() {
     QTest::addColumn<BoxTexts>("boxes");
-    QTest::newRow("all three empty") << core({{Box::Text6, "0"}});
-    QTest::newRow("air gap alone") << core({{Box::Text7, "0"}, {Box::Text6, "0"}});
-    QTest::newRow("turns and inductance") << core({{Box::Text3, "5"}, {Box::Text9, "1"}});
-    QTest::newRow("DC empty") << core({{Box::Text3, "1100"}, {Box::Text7, "0"}});
-    QTest::newRow("DC negative") << core({{Box::Text9, "1"}, {Box::Text6, "-0,5"}});
-    QTest::newRow("DC too high") << core({{Box::Text9, "1"}, {Box::Text6, "1000,5"}});
+    QTest::addColumn<QString>("message");
+    QTest::newRow("all three empty") << core({{Box::Text6, "0"}}) << fixture::q(kThreeChoices);
+    QTest::newRow("air gap alone")
+        << core({{Box::Text7, "0"}, {Box::Text6, "0"}}) << "Enter inductance or number of turns!";
+    QTest::newRow("turns and inductance") << core({{Box::Text3, "5"}, {Box::Text9, "1"}})
+                                          << "You can't enter both inductance and turns!";
+    QTest::newRow("DC empty") << core({{Box::Text3, "1100"}, {Box::Text7, "0"}})
+                              << "Enter direct current!";
+    QTest::newRow("DC negative") << core({{Box::Text9, "1"}, {Box::Text6, "-0,5"}})
+                                 << "Enter correct DC!";
+    QTest::newRow("DC too high") << core({{Box::Text9, "1"}, {Box::Text6, "1000,5"}})
+                                 << fixture::q(kNuclear);
 }
 
 void TestCalculate::refusalChangesNothing() {
     QFETCH(BoxTexts, boxes);
+    QFETCH(QString, message);
     MemoryFields w = fixture::window(boxes);
     for (Label label : kAllLabels)
         w.setCaption(label, "7,5");
-    const fixture::Snapshot before = fixture::snapshot(w);
-    const DesignState marked = fixture::markedState();
-    DesignState state = marked;
-
-    Calculate(state, w);
-
-    QCOMPARE(w.messages.size(), std::size_t(1));
-    QVERIFY(fixture::snapshot(w) == before);
-    QVERIFY(fixture::sameState(state, marked));
+    fixture::expectRefusal(Calculate, w, message);
 }
 
 // A click runs the chosen calculation on the boxes as Point_to_comma left them.
