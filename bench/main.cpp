@@ -5,6 +5,14 @@
 //   ruvozuri-bench            all figures, then one "ratio" line each
 //   ruvozuri-bench --quick    fewer repetitions (well under half a minute)
 //   ruvozuri-bench --verify   the core against the literal algorithms, bit for bit
+//   ruvozuri-bench --parallel the arithmetic of a long turns search on one and two threads
+//
+// Figures, one per line: pass_literal_ns, pass_ns and limit_ns (with limit_serial_ns) per
+// material for one pass of the menu example's sweep; sweep_core_ms and sweep_window_ms for that
+// sweep, search_core_ms and search_window_ms for a TurnsWith_DC search of search_passes passes;
+// startup_ms and startup_bare_ms to the first frame and the peak memory of each, measured in a
+// child process. The lines between explain what the window adds (one repaint of the bar, one
+// clock read, the phases of the start). The ratios take the worst material.
 
 #include "limit_kernel.h"
 #include "literal_reference.h"
