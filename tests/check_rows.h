@@ -20,6 +20,7 @@ namespace fixture {
 struct CheckedQuantity {
     ruvozuri::Box box;
     const char* name;  // as the rows call it: "line of force"
+    const char* title; // as the messages call it: "Line of force"
     const char* limit; // the largest value let through, as the rows write it
     const char* empty;
     const char* unrealistic; // zero or less; for the air gap less than zero
@@ -41,56 +42,78 @@ struct CheckedQuantity {
 };
 
 inline const CheckedQuantity kLineOfForce{
-    ruvozuri::Box::Text1,
-    "line of force",
-    "1000",
-    "Enter length in cm!",
-    "Enter realistic length data!",
-    "I have never seen that size of a core! Put a shorter line of force."};
+    .box = ruvozuri::Box::Text1,
+    .name = "line of force",
+    .title = "Line of force",
+    .limit = "1000",
+    .empty = "Enter length in cm!",
+    .unrealistic = "Enter realistic length data!",
+    .tooLarge = "I have never seen that size of a core! Put a shorter line of force.",
+};
 inline const CheckedQuantity kCoreArea{
-    ruvozuri::Box::Text2,
-    "core area",
-    "2500",
-    "Enter core area in cm^2!",
-    "Enter realistic area data!",
-    "I have never seen that size of a core! Put a smaller area."};
-inline const CheckedQuantity kTurns{ruvozuri::Box::Text3,
-                                    "turns",
-                                    "1000000",
-                                    "Enter number of turns!",
-                                    "Don't enter stupid data!",
-                                    "Too many turns. Put a smaller value."};
-inline const CheckedQuantity kVoltage{ruvozuri::Box::Text4,
-                                      "voltage",
-                                      "100",
-                                      "Enter AC voltage!",
-                                      "Enter correct voltage!",
-                                      "You can't have such a high AC voltage over the choke."};
-inline const CheckedQuantity kFrequency{ruvozuri::Box::Text5,
-                                        "frequency",
-                                        "100000",
-                                        "Enter frequency!",
-                                        "Enter correct frequency!",
-                                        "I don't think the frequency is that high!"};
-inline const CheckedQuantity kDc{ruvozuri::Box::Text6,
-                                 "DC",
-                                 "1000",
-                                 "Enter direct current!",
-                                 "Enter correct DC!",
-                                 "Are you gonna build a nuclear power plant? Lower the current."};
-inline const CheckedQuantity kAirGap{ruvozuri::Box::Text7,
-                                     "air gap",
-                                     "30",
-                                     "Enter air gap in mm!",
-                                     "Enter realistic air gap data!",
-                                     "I don't think you need such a large air gap!",
-                                     true};
-inline const CheckedQuantity kInductance{ruvozuri::Box::Text9,
-                                         "inductance",
-                                         "1000",
-                                         "Enter inductance!",
-                                         "Enter realistic inductance!",
-                                         "Enter realistic inductance!"};
+    .box = ruvozuri::Box::Text2,
+    .name = "core area",
+    .title = "Core area",
+    .limit = "2500",
+    .empty = "Enter core area in cm^2!",
+    .unrealistic = "Enter realistic area data!",
+    .tooLarge = "I have never seen that size of a core! Put a smaller area.",
+};
+inline const CheckedQuantity kTurns{
+    .box = ruvozuri::Box::Text3,
+    .name = "turns",
+    .title = "Turns",
+    .limit = "1000000",
+    .empty = "Enter number of turns!",
+    .unrealistic = "Don't enter stupid data!",
+    .tooLarge = "Too many turns. Put a smaller value.",
+};
+inline const CheckedQuantity kVoltage{
+    .box = ruvozuri::Box::Text4,
+    .name = "voltage",
+    .title = "AC voltage",
+    .limit = "100",
+    .empty = "Enter AC voltage!",
+    .unrealistic = "Enter correct voltage!",
+    .tooLarge = "You can't have such a high AC voltage over the choke.",
+};
+inline const CheckedQuantity kFrequency{
+    .box = ruvozuri::Box::Text5,
+    .name = "frequency",
+    .title = "Frequency",
+    .limit = "100000",
+    .empty = "Enter frequency!",
+    .unrealistic = "Enter correct frequency!",
+    .tooLarge = "I don't think the frequency is that high!",
+};
+inline const CheckedQuantity kDc{
+    .box = ruvozuri::Box::Text6,
+    .name = "DC",
+    .title = "DC",
+    .limit = "1000",
+    .empty = "Enter direct current!",
+    .unrealistic = "Enter correct DC!",
+    .tooLarge = "Are you gonna build a nuclear power plant? Lower the current.",
+};
+inline const CheckedQuantity kAirGap{
+    .box = ruvozuri::Box::Text7,
+    .name = "air gap",
+    .title = "Air gap",
+    .limit = "30",
+    .empty = "Enter air gap in mm!",
+    .unrealistic = "Enter realistic air gap data!",
+    .tooLarge = "I don't think you need such a large air gap!",
+    .zeroPasses = true,
+};
+inline const CheckedQuantity kInductance{
+    .box = ruvozuri::Box::Text9,
+    .name = "inductance",
+    .title = "Inductance",
+    .limit = "1000",
+    .empty = "Enter inductance!",
+    .unrealistic = "Enter realistic inductance!",
+    .tooLarge = "Enter realistic inductance!",
+};
 
 // How one table tries a quantity: always the empty box, then "0" and a negative text where it
 // gives them (nullptr where it does not), then a text just above the limit.
@@ -184,6 +207,22 @@ inline void addCheckRows(const BoxTexts& base, RowNames names,
         if (t.quantity.zeroPasses && t.negative)
             detail::addRow(base, names, t, Trial::Negative, 0, t.negative);
     }
+}
+
+// A box whose text is no number, with the text it holds.
+struct NotANumberTrial {
+    CheckedQuantity quantity;
+    const char* text;
+};
+
+// Adds a row (boxes, message) for each trial: "line of force not a number", told as
+// Line of force: "1,2.3" is not a number!
+inline void addNotANumberRows(const BoxTexts& base, std::initializer_list<NotANumberTrial> trials) {
+    for (const NotANumberTrial& t : trials)
+        QTest::newRow((QByteArray(t.quantity.name) + " not a number").constData())
+            << with(base, {{t.quantity.box, t.text}})
+            << QStringLiteral("%1: \"%2\" is not a number!")
+                   .arg(QString::fromUtf8(t.quantity.title), QString::fromUtf8(t.text));
 }
 
 } // namespace fixture

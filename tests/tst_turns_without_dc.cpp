@@ -294,18 +294,12 @@ void TestTurnsWithoutDc::refusals_data() {
     QTest::newRow("zero voltage before a large gap")
         << first({{Box::Text4, "0"}, {Box::Text7, "40"}}) << "Enter voltage again!";
 
-    QTest::newRow("line of force not a number")
-        << first({{Box::Text1, "1,2.3"}}) << "Line of force: \"1,2.3\" is not a number!";
-    QTest::newRow("core area not a number")
-        << first({{Box::Text2, "e5"}}) << "Core area: \"e5\" is not a number!";
-    QTest::newRow("voltage not a number")
-        << first({{Box::Text4, "0,25V"}}) << "AC voltage: \"0,25V\" is not a number!";
-    QTest::newRow("frequency not a number")
-        << first({{Box::Text5, "1e400"}}) << "Frequency: \"1e400\" is not a number!";
-    QTest::newRow("air gap not a number")
-        << first({{Box::Text7, ","}}) << "Air gap: \",\" is not a number!";
-    QTest::newRow("inductance not a number")
-        << first({{Box::Text9, "1 H"}}) << "Inductance: \"1 H\" is not a number!";
+    fixture::addNotANumberRows(kFirst, {{fixture::kLineOfForce, "1,2.3"},
+                                        {fixture::kCoreArea, "e5"},
+                                        {fixture::kVoltage, "0,25V"},
+                                        {fixture::kFrequency, "1e400"},
+                                        {fixture::kAirGap, ","},
+                                        {fixture::kInductance, "1 H"}});
     QTest::newRow("no number in the inductance keeps the gap check first")
         << first({{Box::Text7, "31"}, {Box::Text9, "x"}})
         << "I don't think you need such a large air gap!";

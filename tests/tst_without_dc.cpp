@@ -240,18 +240,12 @@ void TestWithoutDc::refusals_data() {
         << sample({{Box::Text1, ""}, {Box::Text2, "abc"}}) << "Enter length in cm!";
 
     // A box that is not a number fails at its first numeric test.
-    QTest::newRow("line of force not a number")
-        << sample({{Box::Text1, "1,2.3"}}) << "Line of force: \"1,2.3\" is not a number!";
-    QTest::newRow("core area not a number")
-        << sample({{Box::Text2, "6,235 cm"}}) << "Core area: \"6,235 cm\" is not a number!";
-    QTest::newRow("turns not a number")
-        << sample({{Box::Text3, "many"}}) << "Turns: \"many\" is not a number!";
-    QTest::newRow("voltage not a number")
-        << sample({{Box::Text4, "-"}}) << "AC voltage: \"-\" is not a number!";
-    QTest::newRow("frequency not a number")
-        << sample({{Box::Text5, "1e"}}) << "Frequency: \"1e\" is not a number!";
-    QTest::newRow("air gap not a number")
-        << sample({{Box::Text7, " "}}) << "Air gap: \" \" is not a number!";
+    fixture::addNotANumberRows(kSample, {{fixture::kLineOfForce, "1,2.3"},
+                                         {fixture::kCoreArea, "6,235 cm"},
+                                         {fixture::kTurns, "many"},
+                                         {fixture::kVoltage, "-"},
+                                         {fixture::kFrequency, "1e"},
+                                         {fixture::kAirGap, " "}});
     QTest::newRow("no number in a later box keeps the earlier check first")
         << sample({{Box::Text7, "x"}, {Box::Text5, "0"}}) << "Enter correct frequency!";
     QTest::newRow("no number comes before a later empty box")
