@@ -70,6 +70,20 @@ public:
     }
 };
 
+// What the searches show first: the bar from 1 to 2001, shown at 1, and the busy caption.
+inline const QStringList kSearchStart = {"Min 1", "Max 2001", "Visible 1", "Value 1",
+                                         "Command3 Processing"};
+// The bar hidden again, then the caption back.
+inline const QStringList kSearchStopped = {"Visible 0", "Command3 Calculate"};
+
+// The bar's steps "Value from" to "Value to".
+inline QStringList barSteps(int from, int to) {
+    QStringList list;
+    for (int value = from; value <= to; ++value)
+        list << QStringLiteral("Value %1").arg(value);
+    return list;
+}
+
 // A recorder whose boxes are filled as given; filling them is not recorded.
 inline void fill(RecordingFields& w,
                  const std::vector<std::pair<ruvozuri::Box, std::string>>& boxes) {

@@ -26,9 +26,6 @@ QStringList shown(const MemoryFields& w) {
     return fixture::captions(w, kShown);
 }
 
-const QStringList kStart = {"Min 1", "Max 2001", "Visible 1", "Value 1", "Command3 Processing"};
-const QStringList kEnd = {"Visible 0", "Command3 Calculate"};
-
 } // namespace
 
 class TestInductanceAirGap : public QObject {
@@ -171,10 +168,8 @@ void TestInductanceAirGap::progressProtocol() {
     DesignState s;
     Inductance_AirGap(s, w);
 
-    QStringList expected = kStart;
     // One step at the start of every pass, the last reaching the maximum.
-    for (int value = 2; value <= 2001; ++value)
-        expected << QStringLiteral("Value %1").arg(value);
+    QStringList expected = fixture::kSearchStart + fixture::barSteps(2, 2001);
     expected << "Label21 1712,5749"
              << "Label31 30,19408097"
              << "Label37 0,00082097"
@@ -186,7 +181,7 @@ void TestInductanceAirGap::progressProtocol() {
              << "Label43 731,9155"
              << "Label17 0,266"
              << "Label46 1,92361172";
-    expected << kEnd;
+    expected << fixture::kSearchStopped;
     QCOMPARE(w.events, expected);
 }
 
@@ -269,8 +264,8 @@ void TestInductanceAirGap::rangeStopInsideTheSweep() {
     w.MemoryFields::setCaption(Label::Label46, "1,92361172");
     fixture::expectRefusal(Inductance_AirGap, w, message, fixture::Bar::LeftWhereItStopped);
 
-    QStringList expected = kStart;
-    expected << "Value 2" << QStringLiteral("Message ") + message << kEnd;
+    QStringList expected = fixture::kSearchStart;
+    expected << "Value 2" << QStringLiteral("Message ") + message << fixture::kSearchStopped;
     QCOMPARE(w.events, expected);
     // Only the bar's value, left where the sweep stopped, differs.
     QCOMPARE(w.barValue, 2.0f);

@@ -40,9 +40,6 @@ std::string exactText(double value) {
         .toStdString();
 }
 
-const QStringList kStart = {"Min 1", "Max 2001", "Visible 1", "Value 1", "Command3 Processing"};
-const QStringList kStopEnd = {"Visible 0", "Command3 Calculate"};
-
 // A long core with a wide gap, a tiny area and a vanishing current: a million turns stay far
 // below 1000 H. With no material selected no operating point is searched, so each pass is
 // cheap and the search reaches its limit quickly.
@@ -177,9 +174,7 @@ void TestTurnsWithDc::progressProtocol() {
     TurnsWith_DC(s, w);
 
     // 943 passes, counting 2 to 944.
-    QStringList expected = kStart;
-    for (int value = 2; value <= 944; ++value)
-        expected << QStringLiteral("Value %1").arg(value);
+    QStringList expected = fixture::kSearchStart + fixture::barSteps(2, 944);
     expected << "Label21 1469,7006"
              << "Label31 13,46902203"
              << "Label37 0,00095664"
@@ -206,12 +201,8 @@ void TestTurnsWithDc::progressWrapsAtMax() {
     QCOMPARE(fixture::messages(w), QStringList());
     QCOMPARE(w.caption(Label::Label29), std::string("2307"));
 
-    QStringList expected = kStart;
-    for (int value = 2; value <= 2001; ++value)
-        expected << QStringLiteral("Value %1").arg(value);
-    expected << "Value 1";
-    for (int value = 2; value <= 307; ++value)
-        expected << QStringLiteral("Value %1").arg(value);
+    QStringList expected = fixture::kSearchStart + fixture::barSteps(2, 2001);
+    expected << "Value 1" << fixture::barSteps(2, 307);
     expected << "Value 2001"
              << "Command3 Calculate"
              << "Visible 0";
@@ -308,10 +299,8 @@ void TestTurnsWithDc::rangeStop() {
     w.MemoryFields::setCaption(Label::Label29, "944");
     fixture::expectRefusal(TurnsWith_DC, w, message, fixture::Bar::LeftWhereItStopped);
 
-    QStringList expected = kStart;
-    for (int value = 2; value <= passes + 1; ++value)
-        expected << QStringLiteral("Value %1").arg(value);
-    expected << QStringLiteral("Message ") + message << kStopEnd;
+    QStringList expected = fixture::kSearchStart + fixture::barSteps(2, passes + 1);
+    expected << QStringLiteral("Message ") + message << fixture::kSearchStopped;
     QCOMPARE(w.events, expected);
 }
 
