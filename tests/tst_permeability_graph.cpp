@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <source_location>
 #include <string>
 
 using namespace ruvozuri;
@@ -36,6 +37,18 @@ std::optional<std::string> runGraph(DesignState& s, UvColumns* cache = nullptr) 
         return std::string(stop.what());
     }
     return std::nullopt;
+}
+
+// The graph run on a state that holds only Bmax and Homax; it must give a uv.
+DesignState graphAt(double Bmax, double Homax,
+                    std::source_location where = std::source_location::current()) {
+    DesignState s;
+    s.Bmax = Bmax;
+    s.Homax = Homax;
+    const std::optional<std::string> stop = runGraph(s);
+    QTest::qVerify(!stop, "!runGraph(s)", stop ? stop->c_str() : "", where.file_name(),
+                   int(where.line()));
+    return s;
 }
 
 } // namespace
@@ -158,10 +171,7 @@ void TestPermeabilityGraph::interpolation() {
     QFETCH(double, fraction);
     QFETCH(bool, exact);
 
-    DesignState s;
-    s.Bmax = kMenuBmax;
-    s.Homax = Homax;
-    QVERIFY(!runGraph(s));
+    const DesignState s = graphAt(kMenuBmax, Homax);
     const UvColumns c = columnsFor(kMenuBmax);
     const double expected = c.U[lower] - fraction * (c.U[lower] - c.U[lower + 1]);
     if (exact)
@@ -190,19 +200,12 @@ void TestPermeabilityGraph::knownPermeabilities() {
     QFETCH(double, Homax);
     QFETCH(double, uv);
     QFETCH(double, tolerance);
-    DesignState s;
-    s.Bmax = Bmax;
-    s.Homax = Homax;
-    QVERIFY(!runGraph(s));
-    COMPARE_NEAR(s.uv, uv, tolerance);
+    COMPARE_NEAR(graphAt(Bmax, Homax).uv, uv, tolerance);
 }
 
 void TestPermeabilityGraph::vanishingDcNearlyZeroDcCurve() {
     // The operating point of a vanishing DC lies at about 0.0001 A/m.
-    DesignState s;
-    s.Bmax = kMenuBmax;
-    s.Homax = 0.000100364;
-    QVERIFY(!runGraph(s));
+    const DesignState s = graphAt(kMenuBmax, 0.000100364);
     const double relative = s.uv / Bmax_uv_curve(kMenuBmax) - 1;
     QVERIFY2(relative < 0 && relative > -1e-6, qPrintable(QString::number(relative)));
 }
