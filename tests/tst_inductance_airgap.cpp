@@ -22,10 +22,6 @@ const BoxTexts kExample = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Te
 const Label kShown[] = {Label::Label21, Label::Label31, Label::Label37, Label::Label41,
                         Label::Label34, Label::Label43, Label::Label17, Label::Label46};
 
-QStringList shown(const MemoryFields& w) {
-    return fixture::captions(w, kShown);
-}
-
 } // namespace
 
 class TestInductanceAirGap : public QObject {
@@ -91,7 +87,7 @@ void TestInductanceAirGap::knownResults() {
     window.setCaption(Label::Label29, "944");
     const auto [w, s] = fixture::finished(Inductance_AirGap, std::move(window));
 
-    QCOMPARE(shown(w), labels);
+    QCOMPARE(fixture::captions(w, kShown), labels);
     QCOMPARE(w.text(Box::Text7), std::string());
     QCOMPARE(w.text(Box::Text9), std::string());
     QCOMPARE(w.caption(Label::Label29), std::string());
@@ -141,7 +137,7 @@ void TestInductanceAirGap::zeroDcSweptAsVanishingCurrent() {
         Inductance_AirGap, fixture::with(kExample, {{Box::Text6, "0,000000001"}}));
 
     COMPARE_EXACT(zeroState.Idc, 1e-9);
-    QCOMPARE(shown(zero), shown(tiny));
+    QCOMPARE(fixture::captions(zero, kShown), fixture::captions(tiny, kShown));
     QVERIFY(fixture::sameState(zeroState, tinyState));
     QCOMPARE(zero.text(Box::Text6), std::string("0"));
 }
@@ -158,8 +154,9 @@ void TestInductanceAirGap::tieKeepsTheSmallerGap() {
     COMPARE_EXACT(history.sweep[334].L, history.sweep[333].L);
     for (const SweepPoint& p : history.sweep)
         QVERIFY(p.L <= history.sweep[333].L);
-    QCOMPARE(shown(w), (QStringList{"4704,3114", "51,76029217", "0,00082097", "1,4355",
-                                    "0,00051188", "628,344", "0,682", "1,00296497"}));
+    QCOMPARE(fixture::captions(w, kShown),
+             (QStringList{"4704,3114", "51,76029217", "0,00082097", "1,4355", "0,00051188",
+                          "628,344", "0,682", "1,00296497"}));
 }
 
 void TestInductanceAirGap::progressProtocol() {

@@ -29,10 +29,6 @@ const BoxTexts kExample = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Te
 const Label kShown[] = {Label::Label21, Label::Label31, Label::Label37, Label::Label41,
                         Label::Label34, Label::Label43, Label::Label29};
 
-QStringList shown(const MemoryFields& w) {
-    return fixture::captions(w, kShown);
-}
-
 // The text of a number that reads back as exactly that number.
 std::string exactText(double value) {
     return QString::number(value, 'g', 17)
@@ -110,7 +106,7 @@ void TestTurnsWithDc::knownResults() {
     CalcHistory history;
     const auto [w, s] = fixture::finished(TurnsWith_DC, std::move(window), before, &history);
 
-    QCOMPARE(shown(w), labels);
+    QCOMPARE(fixture::captions(w, kShown), labels);
     QCOMPARE(w.caption(Label::Label17), std::string());
     QCOMPARE(w.caption(Label::Label46), std::string());
     QCOMPARE(w.text(Box::Text3), std::string("not read"));
@@ -160,9 +156,10 @@ void TestTurnsWithDc::zeroGapComputedAsSmallGap() {
         fixture::finished(TurnsWith_DC, fixture::with(kExample, {{Box::Text7, "0,00001"}}));
 
     COMPARE_EXACT(zeroState.AirGap, 1e-05);
-    QCOMPARE(shown(zero), (QStringList{"2299,521", "2299,4332465", "0,00061142", "1,8456",
-                                       "0,00038122", "97,4646", "1477"}));
-    QCOMPARE(shown(zero), shown(small));
+    QCOMPARE(fixture::captions(zero, kShown),
+             (QStringList{"2299,521", "2299,4332465", "0,00061142", "1,8456", "0,00038122",
+                          "97,4646", "1477"}));
+    QCOMPARE(fixture::captions(zero, kShown), fixture::captions(small, kShown));
     QVERIFY(fixture::sameState(zeroState, smallState));
     QCOMPARE(zero.text(Box::Text7), std::string("0"));
 }

@@ -22,10 +22,6 @@ const BoxTexts kExample = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Te
 const Label kShown[] = {Label::Label21, Label::Label31, Label::Label37, Label::Label41,
                         Label::Label34, Label::Label43, Label::Label46};
 
-QStringList shown(const MemoryFields& w) {
-    return fixture::captions(w, kShown);
-}
-
 // A window that has shown results before, so that emptied fields show.
 MemoryFields usedWindow(const BoxTexts& boxes) {
     MemoryFields w = fixture::window(fixture::with(boxes, {{Box::Text9, "3"}}));
@@ -92,7 +88,7 @@ void TestWithDc::knownResults() {
     window.list = list;
     const auto [w, s] = fixture::finished(With_DC, std::move(window));
 
-    QCOMPARE(shown(w), labels);
+    QCOMPARE(fixture::captions(w, kShown), labels);
     // The user's turns and gap stay in their boxes, so their result labels are emptied, and
     // so is the inductance box.
     QCOMPARE(w.text(Box::Text9), std::string());
@@ -155,7 +151,7 @@ void TestWithDc::zeroGapComputedAsTinyGap() {
         fixture::finished(With_DC, fixture::with(kExample, {{Box::Text7, "0,00000000001"}}));
 
     COMPARE_EXACT(zeroState.AirGap, 1e-11);
-    QCOMPARE(shown(zero), shown(tiny));
+    QCOMPARE(fixture::captions(zero, kShown), fixture::captions(tiny, kShown));
     QVERIFY(fixture::sameState(zeroState, tinyState));
     QCOMPARE(fixture::q(zero.text(Box::Text7)), gap);
 }
