@@ -136,41 +136,16 @@ namespace detail {
 enum class Trial { Empty, Zero, Negative, AboveLimit };
 
 inline QByteArray rowName(RowNames names, const CheckTrial& t, Trial trial, int test) {
-    const CheckedQuantity& q = t.quantity;
-    const QByteArray name(q.name);
-    QByteArray row;
-    if (names == RowNames::Plain || (trial == Trial::Negative && q.zeroPasses)) {
-        switch (trial) {
-        case Trial::Empty:
-            row = "no " + name;
-            break;
-        case Trial::Zero:
-            row = "zero " + name;
-            break;
-        case Trial::Negative:
-            row = "negative " + name;
-            break;
-        case Trial::AboveLimit:
-            row = name + " above " + q.limit;
-            break;
-        }
-    } else {
-        row = QByteArray::number(test) + ' ' + name + ' ';
-        switch (trial) {
-        case Trial::Empty:
-            row += "empty";
-            break;
-        case Trial::Zero:
-            row += "0";
-            break;
-        case Trial::Negative:
-            row += "negative";
-            break;
-        case Trial::AboveLimit:
-            row += QByteArray("just above ") + q.limit;
-            break;
-        }
-    }
+    // In the order of Trial; %1 is the quantity, %2 its limit, %3 the number of the test.
+    static const char* const plain[] = {"no %1", "zero %1", "negative %1", "%1 above %2"};
+    static const char* const numbered[] = {"%3 %1 empty", "%3 %1 0", "%3 %1 negative",
+                                           "%3 %1 just above %2"};
+    const bool counted =
+        names == RowNames::Numbered && !(trial == Trial::Negative && t.quantity.zeroPasses);
+    QByteArray row((counted ? numbered : plain)[int(trial)]);
+    row.replace("%1", t.quantity.name)
+        .replace("%2", t.quantity.limit)
+        .replace("%3", QByteArray::number(test));
     if (trial == Trial::Zero && t.zeroNote)
         row += QByteArray(", ") + t.zeroNote;
     return row;
