@@ -192,6 +192,7 @@ void TestInductanceAirGap::refusedInputs_data() {
     // exclamation mark.
     fixture::addCheckRows(
         {}, fixture::RowNames::Plain,
+        // the quantity, then its texts: zero, negative, just above its limit
         {{fixture::kLineOfForce, "0", nullptr, "1000,001"},
          {fixture::kCoreArea, nullptr, "-1", "2500,01"},
          {fixture::kTurns, "0", nullptr, "1000000,5"},

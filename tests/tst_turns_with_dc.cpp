@@ -215,6 +215,7 @@ void TestTurnsWithDc::refusedInputs_data() {
     // Every check of its table, in their order; the air gap is asked for by its width.
     fixture::addCheckRows(
         {}, fixture::RowNames::Plain,
+        // the quantity, then its texts: zero, negative, just above its limit
         {{fixture::kLineOfForce, nullptr, "-1", "1000,001"},
          {fixture::kCoreArea, "0", nullptr, "2500,01"},
          {fixture::kVoltage, "0", nullptr, "100,1"},

@@ -281,6 +281,7 @@ void TestTurnsWithoutDc::refusals_data() {
     // Every check of the table, in its order; a voltage of 0 or less is told in this
     // calculation's own words.
     fixture::addCheckRows(kFirst, fixture::RowNames::Numbered,
+                          // the quantity, then its texts: zero, negative, just above its limit
                           {{fixture::kLineOfForce, "0", nullptr, "1000,000001"},
                            {fixture::kCoreArea, nullptr, "-6,235", "2500,000001"},
                            {fixture::kVoltage.unrealisticSays("Enter voltage again!"), "0", "-1",

@@ -165,6 +165,7 @@ void TestWithDc::refusedInputs_data() {
     // width.
     fixture::addCheckRows(
         {}, fixture::RowNames::Plain,
+        // the quantity, then its texts: zero, negative, just above its limit
         {{fixture::kLineOfForce, "0", "-16,7", "1000,001"},
          {fixture::kCoreArea, "0", nullptr, "2500,01"},
          {fixture::kTurns, "0", nullptr, "1000001"},

@@ -218,6 +218,7 @@ void TestWithoutDc::refusals_data() {
 
     // Every check of the table, in its order, in the words every calculation uses.
     fixture::addCheckRows(kSample, fixture::RowNames::Numbered,
+                          // the quantity, then its texts: zero, negative, just above its limit
                           {{fixture::kLineOfForce, "0", "-16,7", "1000,000001"},
                            {fixture::kCoreArea, "0", "-1", "2500,000001"},
                            {fixture::kTurns, "0", "-1100", "1000000,1"},
