@@ -26,6 +26,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 #include <unistd.h>
 
 using namespace ruvozuri;
@@ -528,8 +531,18 @@ void TestWindow::exampleThenCalculate() {
     QCOMPARE(window.history().sweep.size(), std::size_t(2000));
 }
 
+// A window whose every progress step takes a little while, so that the sweep lasts several
+// paint intervals as it does on a slow machine.
+class SlowWindow : public Form1 {
+public:
+    void setProgressValue(float value) override {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        Form1::setProgressValue(value);
+    }
+};
+
 void TestWindow::progressIsPaintedDuringTheSweep() {
-    Form1 window;
+    SlowWindow window;
     fill(window, kExample);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -576,7 +589,7 @@ void TestWindow::progressIsPaintedDuringTheSweep() {
 }
 
 void TestWindow::inputWaitsWhileBusy() {
-    Form1 window;
+    SlowWindow window;
     fill(window, kExample);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

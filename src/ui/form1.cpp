@@ -167,8 +167,12 @@ constexpr int kClientHeight = px(6375 + 120);
 // Left and top edge of the outer window.
 constexpr int kWindowLeft = px(60);
 constexpr int kWindowTop = px(630);
-// During a long calculation the bar is drawn about 30 times a second.
+// During a long calculation the bar is drawn about 30 times a second. A calculation that ends
+// within one such interval gets no frame of its own: its result is painted right after it.
 constexpr qint64 kPaintIntervalMs = 33;
+// Reading the clock costs more than a pass's progress write, so it is read only every so many
+// writes; at well under a millisecond a pass, that still paints on time.
+constexpr unsigned kWritesPerClockRead = 32;
 
 QFont faceFont(Face face) {
     switch (face) {
@@ -453,22 +457,22 @@ int Form1::listIndex() const {
 
 void Form1::setProgressMin(float value) {
     m_barMin = value;
-    progressChanged(false);
+    progressChanged();
 }
 
 void Form1::setProgressMax(float value) {
     m_barMax = value;
-    progressChanged(false);
+    progressChanged();
 }
 
 void Form1::setProgressValue(float value) {
     m_barValue = value;
-    progressChanged(false);
+    progressChanged();
 }
 
 void Form1::setProgressVisible(bool visible) {
     m_barVisible = visible;
-    progressChanged(true);
+    progressChanged();
 }
 
 std::string Form1::command3Caption() const {
@@ -477,7 +481,7 @@ std::string Form1::command3Caption() const {
 
 void Form1::setCommand3Caption(const std::string& caption) {
     m_command3->setText(QString::fromStdString(caption));
-    progressChanged(true);
+    progressChanged();
 }
 
 void Form1::showMessage(const std::string& text) {
@@ -485,10 +489,11 @@ void Form1::showMessage(const std::string& text) {
         m_presenter(this, QString::fromStdString(text));
 }
 
-void Form1::progressChanged(bool paintNow) {
+void Form1::progressChanged() {
     if (!m_busy)
         syncProgress();
-    else if (paintNow || m_paintClock.hasExpired(kPaintIntervalMs))
+    else if (++m_progressWrites % kWritesPerClockRead == 0 &&
+             m_paintClock.hasExpired(kPaintIntervalMs))
         showProgressNow();
 }
 
@@ -516,6 +521,7 @@ void Form1::Command3_Click() {
     if (m_busy)
         return; // a click delivered while a calculation runs starts nothing
     m_busy = true;
+    m_progressWrites = 0;
     m_paintClock.start();
     Calculate(m_state, *this, &m_history);
     m_busy = false;

@@ -95,7 +95,7 @@ private:
     void Form_Load();
     // A progress value changed; during a calculation the screen follows at a steady rate,
     // or at once when asked.
-    void progressChanged(bool paintNow);
+    void progressChanged();
     void syncProgress();
     void showProgressNow();
 
@@ -132,6 +132,8 @@ private:
     bool m_barVisible = false;
     // When the bar was last brought up to date on the screen during a calculation.
     QElapsedTimer m_paintClock;
+    // Progress writes since the click, to read the clock only now and then.
+    unsigned m_progressWrites = 0;
 
     bool m_busy = false;
     bool m_closeWhenDone = false;
