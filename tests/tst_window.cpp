@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -182,6 +183,15 @@ void TestWindow::startState() {
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QCOMPARE(window.frameGeometry().topLeft(), QPoint(4, 42));
+
+    // The icon is drawn from its SVG at the size asked for.
+    const QImage icon = window.windowIcon().pixmap(QSize(32, 32)).toImage();
+    QCOMPARE(icon.size(), QSize(32, 32));
+    bool drawn = false;
+    for (int y = 0; y < icon.height() && !drawn; ++y)
+        for (int x = 0; x < icon.width() && !drawn; ++x)
+            drawn = qAlpha(icon.pixel(x, y)) != 0;
+    QVERIFY(drawn);
 }
 
 void TestWindow::captions_data() {

@@ -221,11 +221,8 @@ Form1::Form1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Ruvozuri v1.0"));
     setFont(controlFont(8.25, true));
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(svgPixmap(QStringLiteral(":/ruvozuri/org.ruvozuri.Ruvozuri.svg"),
-                                 QSize(size, size), 1.0));
-    setWindowIcon(icon);
+    // The icon is drawn from its SVG at whatever size the desktop asks for, when it asks.
+    setWindowIcon(QIcon(QStringLiteral(":/ruvozuri/org.ruvozuri.Ruvozuri.svg")));
 
     createControls();
     createMenus();
