@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -97,6 +98,7 @@ private slots:
     void savesTwiceAlike();
     void replacesALongerReportWhole();
     void fullDevice();
+    void namedPipe();
     void directoryInTheWay();
     void linkedName_data();
     void linkedName();
@@ -238,6 +240,25 @@ void TestReport::fullDevice() {
     QCOMPARE(::symlink("/dev/full", m_path.c_str()), 0);
     QCOMPARE(saveReport(sweptWindow(), m_path), std::optional<std::string>(std::strerror(ENOSPC)));
     QVERIFY(S_ISLNK(linkMode(m_path)));
+    QCOMPARE(entries(m_dir.path()), QStringList{kReportFileName});
+}
+
+// A named pipe is written to when a program reads from it, and refused at once when none does.
+void TestReport::namedPipe() {
+    QCOMPARE(::mkfifo(m_path.c_str(), 0600), 0);
+    QCOMPARE(saveReport(sweptWindow(), m_path), std::optional<std::string>(kNoPipeReader));
+    QVERIFY(S_ISFIFO(linkMode(m_path)));
+
+    const int reader = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QCOMPARE(saveReport(sweptWindow(), m_path), std::nullopt);
+    std::string got(4096, '\0');
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    QVERIFY(n > 0);
+    got.resize(static_cast<std::size_t>(n));
+    QCOMPARE(bytes(got), QByteArray(kSweptReport));
+    QVERIFY(S_ISFIFO(linkMode(m_path)));
     QCOMPARE(entries(m_dir.path()), QStringList{kReportFileName});
 }
 

@@ -107,10 +107,14 @@ bool isSpecialFile(const std::string& path, struct stat& st) {
 std::optional<std::string> writeFileReplacing(const std::string& path, const std::string& bytes) {
     struct stat st {};
     if (isSpecialFile(path, st)) {
-        // A device or pipe cannot be replaced; write to it as it is.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        // A device or pipe cannot be replaced; write to it as it is. A pipe that no program
+        // reads would hold the save, and the window with it, for good: it is refused instead.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
-            return errnoText();
+            return errno == ENXIO && S_ISFIFO(st.st_mode) ? std::string(kNoPipeReader)
+                                                          : errnoText();
+        if (S_ISFIFO(st.st_mode))
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         std::optional<std::string> error = writeAll(fd, bytes);
         if (::close(fd) != 0 && !error)
             error = errnoText();
