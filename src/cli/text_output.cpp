@@ -106,6 +106,30 @@ constexpr InputMember kInputMembers[] = {
     {Box::Text7, "air_gap"},       {Box::Text9, "inductance"},
 };
 
+// The columns of the sweep table, in CSV and JSON alike.
+struct SweepColumn {
+    double SweepPoint::*value;
+    const char* key;
+};
+
+constexpr SweepColumn kSweepColumns[] = {
+    {&SweepPoint::AirGap, "gap_mm"}, {&SweepPoint::L, "inductance_h"}, {&SweepPoint::B, "b"},
+    {&SweepPoint::Homax, "homax"},   {&SweepPoint::Bmax, "bmax"},      {&SweepPoint::uv, "uv"},
+};
+
+// {"key": value, ...} over the members of a table, each value written by value(member).
+template <typename Member, std::size_t N, typename Value>
+std::string jsonObject(const Member (&members)[N], Value value) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < N; ++i) {
+        out += i ? ", \"" : "\"";
+        out += members[i].key;
+        out += "\": ";
+        out += value(members[i]);
+    }
+    return out + "}";
+}
+
 std::string hexByte(unsigned char c) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02X", c);
@@ -209,11 +233,19 @@ std::string roundTrip(double value) {
 }
 
 std::string sweepCsv(const std::vector<SweepPoint>& sweep) {
-    std::string out = "gap_mm,inductance_h,b,homax,bmax,uv\n";
-    for (const SweepPoint& p : sweep) {
-        out += roundTrip(p.AirGap) + ',' + roundTrip(p.L) + ',' + roundTrip(p.B) + ',' +
-               roundTrip(p.Homax) + ',' + roundTrip(p.Bmax) + ',' + roundTrip(p.uv) + '\n';
-    }
+    std::string out;
+    const auto line = [&out](auto cell) {
+        const char* separator = "";
+        for (const SweepColumn& column : kSweepColumns) {
+            out += separator;
+            out += cell(column);
+            separator = ",";
+        }
+        out += '\n';
+    };
+    line([](const SweepColumn& column) { return std::string(column.key); });
+    for (const SweepPoint& p : sweep)
+        line([&p](const SweepColumn& column) { return roundTrip(p.*column.value); });
     return out;
 }
 
@@ -221,34 +253,25 @@ std::string jsonAnswer(const WindowFields& w, const std::vector<std::string>& me
                        const CalcHistory& history, bool withTable) {
     std::string out = "{\"message\": ";
     out += messages.empty() ? std::string("null") : jsonString(messages.front());
-    out += ", \"inputs\": {";
-    bool first = true;
-    for (const InputMember& m : kInputMembers) {
-        out += first ? "" : ", ";
-        first = false;
-        out += std::string("\"") + m.key + "\": " + jsonString(w.text(m.box));
-    }
-    out += "}, \"results\": {";
-    first = true;
-    for (const ResultRow& row : kResultRows) {
-        out += first ? "" : ", ";
-        first = false;
-        out += std::string("\"") + row.key + "\": " + jsonLabelValue(w.caption(row.label));
-    }
-    out += "}";
+    out += ", \"inputs\": ";
+    out +=
+        jsonObject(kInputMembers, [&w](const InputMember& m) { return jsonString(w.text(m.box)); });
+    out += ", \"results\": ";
+    out += jsonObject(kResultRows,
+                      [&w](const ResultRow& row) { return jsonLabelValue(w.caption(row.label)); });
     if (withTable) {
         out += ", \"table\": ";
         if (history.sweep.empty()) {
             out += "null";
         } else {
             out += "[";
-            for (std::size_t i = 0; i < history.sweep.size(); ++i) {
-                const SweepPoint& p = history.sweep[i];
-                out += i ? ", " : "";
-                out += "{\"gap_mm\": " + jsonDouble(p.AirGap) +
-                       ", \"inductance_h\": " + jsonDouble(p.L) + ", \"b\": " + jsonDouble(p.B) +
-                       ", \"homax\": " + jsonDouble(p.Homax) + ", \"bmax\": " + jsonDouble(p.Bmax) +
-                       ", \"uv\": " + jsonDouble(p.uv) + "}";
+            const char* separator = "";
+            for (const SweepPoint& p : history.sweep) {
+                out += separator;
+                separator = ", ";
+                out += jsonObject(kSweepColumns, [&p](const SweepColumn& column) {
+                    return jsonDouble(p.*column.value);
+                });
             }
             out += "]";
         }
