@@ -146,17 +146,15 @@ constexpr const char* kAdvancedLabels[] = {"Label1",  "Label21", "Label16", "Lab
                                            "Label37", "Label36", "Label33", "Label34", "Label38",
                                            "Label45", "Label43"};
 
-// Each box with the caption and unit of its row, for its accessible name.
+// The boxes in tab order, each with the unit label of its row for its accessible name.
 struct BoxRow {
     Box box;
-    const char* caption;
     const char* unit; // nullptr: no unit label
 };
 constexpr BoxRow kBoxRows[] = {
-    {Box::Text1, "Label2", "Label9"},  {Box::Text2, "Label3", "Label10"},
-    {Box::Text4, "Label5", "Label11"}, {Box::Text5, "Label6", "Label12"},
-    {Box::Text6, "Label7", "Label13"}, {Box::Text3, "Label4", nullptr},
-    {Box::Text7, "Label8", "Label14"}, {Box::Text9, "Label47", "Label48"},
+    {Box::Text1, "Label9"},  {Box::Text2, "Label10"}, {Box::Text4, "Label11"},
+    {Box::Text5, "Label12"}, {Box::Text6, "Label13"}, {Box::Text3, nullptr},
+    {Box::Text7, "Label14"}, {Box::Text9, "Label48"},
 };
 
 // The client area is as wide as the outer window less its border. It is taller than the outer
@@ -385,14 +383,10 @@ void Form1::setTabOrderAndNames() {
     const QWidget* client = centralWidget();
     for (const BoxRow& row : kBoxRows) {
         QLineEdit* box = m_boxes[std::size_t(row.box)];
-        const auto captionText = [client](const char* name) {
-            return client->findChild<QLabel*>(QString::fromLatin1(name))->text();
-        };
-        QString name = captionText(row.caption).trimmed();
-        if (name.startsWith(QLatin1Char('*')))
-            name = name.mid(1).trimmed();
+        QString name = QString::fromLatin1(boxTitle(row.box));
         if (row.unit)
-            name += QStringLiteral(", ") + captionText(row.unit);
+            name += QStringLiteral(", ") +
+                    client->findChild<QLabel*>(QString::fromLatin1(row.unit))->text();
         box->setAccessibleName(name);
         chain(box);
     }
