@@ -1,6 +1,8 @@
 #include "ui/form1.h"
 
+#include "materials/operating_point.h"
 #include "ui/calculate.h"
+#include "ui/graph_curves.h"
 #include "ui/graphs_window.h"
 #include "ui/menu_commands.h"
 #include "ui/qt_fonts.h"
@@ -398,9 +400,9 @@ void Form1::setTabOrderAndNames() {
 }
 
 void Form1::Form_Load() {
-    m_list1->addItem(QStringLiteral("96%Fe 4%Si"));
-    m_list1->addItem(QStringLiteral("Cast steel"));
-    m_list1->addItem(QStringLiteral("Grain-oriented iron"));
+    // One entry for each material the calculations have a model for.
+    for (int index = 0; materialForIndex(index); ++index)
+        m_list1->addItem(materialName(index));
     m_list1->setCurrentRow(2);
     fitText(m_list1);
     m_list1->scrollToItem(m_list1->item(2), QAbstractItemView::PositionAtTop);
