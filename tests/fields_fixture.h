@@ -1,11 +1,15 @@
 #pragma once
 
-// Small helpers for tests that drive the calculations through an in-memory window.
+// Small helpers for tests that drive the calculations through an in-memory window, and for
+// the bytes they compare.
 
 #include "calc/design_state.h"
 #include "calc/window_fields.h"
 #include "ui/memory_fields.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -25,6 +29,22 @@ using BoxTexts = std::vector<std::pair<ruvozuri::Box, std::string>>;
 
 inline QString q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// The bytes of a string as they are, NUL and all, so that a failed comparison shows them.
+inline QByteArray bytes(const std::string& s) {
+    return QByteArray::fromStdString(s);
+}
+
+// Everything a file holds, or "(unreadable)" when it cannot be opened.
+inline QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(unreadable)";
+    return file.readAll();
+}
+inline QByteArray readFile(const std::string& path) {
+    return readFile(q(path));
 }
 
 // A freshly loaded window with the given boxes filled in.

@@ -14,6 +14,7 @@
 
 using namespace ruvozuri;
 using fixture::BoxTexts;
+using fixture::bytes;
 
 namespace {
 
@@ -102,9 +103,6 @@ const TextCase kTexts[] = {
     {"exponent without digits", "1e", "", false, Reads::NotANumber},
 };
 
-QByteArray bytes(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
 std::string str(const QByteArray& b) {
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }

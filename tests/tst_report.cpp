@@ -15,7 +15,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,21 +23,12 @@
 
 using namespace ruvozuri;
 using fixture::BoxTexts;
+using fixture::bytes;
+using fixture::readFile;
 
 namespace {
 
 using LabelTexts = std::vector<std::pair<Label, std::string>>;
-
-QByteArray bytes(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void writeFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
@@ -215,10 +205,10 @@ void TestReport::reportText() {
 void TestReport::savesTwiceAlike() {
     const MemoryFields w = sweptWindow();
     QCOMPARE(saveReport(w, m_path), std::nullopt);
-    const std::string first = readFile(m_path);
+    const QByteArray first = readFile(m_path);
     QCOMPARE(saveReport(w, m_path), std::nullopt);
-    QCOMPARE(bytes(readFile(m_path)), bytes(first));
-    QCOMPARE(bytes(first), QByteArray(kSweptReport));
+    QCOMPARE(readFile(m_path), first);
+    QCOMPARE(first, QByteArray(kSweptReport));
     QVERIFY(S_ISREG(linkMode(m_path)));
     QCOMPARE(entries(m_dir.path()), QStringList{kReportFileName});
 }
@@ -226,7 +216,7 @@ void TestReport::savesTwiceAlike() {
 void TestReport::replacesALongerReportWhole() {
     writeFile(m_path, std::string(100000, 'x'));
     QCOMPARE(saveReport(sweptWindow(), m_path), std::nullopt);
-    QCOMPARE(bytes(readFile(m_path)), QByteArray(kSweptReport));
+    QCOMPARE(readFile(m_path), QByteArray(kSweptReport));
 }
 
 // A device is written as it is, never replaced by a file; a full one says so.
@@ -267,7 +257,7 @@ void TestReport::directoryInTheWay() {
     writeFile(m_path + "/inside.txt", "keep");
     QCOMPARE(saveReport(sweptWindow(), m_path), std::optional<std::string>(std::strerror(EISDIR)));
     QVERIFY(S_ISDIR(linkMode(m_path)));
-    QCOMPARE(bytes(readFile(m_path + "/inside.txt")), QByteArray("keep"));
+    QCOMPARE(readFile(m_path + "/inside.txt"), QByteArray("keep"));
     QCOMPARE(entries(QString::fromStdString(m_path)), QStringList{"inside.txt"});
     QCOMPARE(entries(m_dir.path()), QStringList{kReportFileName});
 }
@@ -301,11 +291,11 @@ void TestReport::linkedName() {
     QCOMPARE(saveReport(sweptWindow(), m_path), std::nullopt);
 
     QVERIFY(S_ISREG(linkMode(m_path)));
-    QCOMPARE(bytes(readFile(m_path)), QByteArray(kSweptReport));
+    QCOMPARE(readFile(m_path), QByteArray(kSweptReport));
     const QStringList expected = makeTarget ? QStringList{"other.txt"} : QStringList{};
     QCOMPARE(entries(QString::fromStdString(elsewhere)), expected);
     if (makeTarget)
-        QCOMPARE(bytes(readFile(other)), QByteArray("the other file"));
+        QCOMPARE(readFile(other), QByteArray("the other file"));
     QCOMPARE(entries(m_dir.path()), (QStringList{kReportFileName, "elsewhere"}));
 }
 
@@ -314,7 +304,7 @@ void TestReport::readOnlyReportKept() {
     writeFile(m_path, "the old report");
     QCOMPARE(::chmod(m_path.c_str(), 0444), 0);
     QCOMPARE(saveReport(sweptWindow(), m_path), std::optional<std::string>(std::strerror(EACCES)));
-    QCOMPARE(bytes(readFile(m_path)), QByteArray("the old report"));
+    QCOMPARE(readFile(m_path), QByteArray("the old report"));
     QCOMPARE(linkMode(m_path) & 0777, mode_t(0444));
     QCOMPARE(entries(m_dir.path()), QStringList{kReportFileName});
 }

@@ -34,6 +34,7 @@
 
 using namespace ruvozuri;
 using fixture::BoxTexts;
+using fixture::readFile;
 
 namespace {
 
@@ -73,13 +74,6 @@ public:
 private:
     QString m_old;
 };
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(unreadable)";
-    return file.readAll();
-}
 
 // The boxes of the menu example; Calculate then runs the air-gap sweep.
 const BoxTexts kExample = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text4, "0,25"},
