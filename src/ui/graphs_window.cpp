@@ -88,18 +88,6 @@ QLineSeries* lineSeries(const QString& objectName, const QString& name,
     return series;
 }
 
-// One marked point. Its value is written beside it by a MarkLabel.
-QScatterSeries* markSeries(const QString& objectName, const QString& name, QPointF point) {
-    auto* series = new QScatterSeries;
-    series->setObjectName(objectName);
-    series->setName(name);
-    series->append(point);
-    series->setMarkerSize(12);
-    series->setColor(kMarkColor);
-    series->setBorderColor(Qt::white);
-    return series;
-}
-
 // The value of a marked point, written beside it (to the right and above where there is room)
 // and moved along whenever the chart lays out its plot area anew.
 class MarkLabel : public QGraphicsTextItem {
@@ -142,8 +130,16 @@ private:
     QPointF m_point;
 };
 
-void addMark(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y,
-             QPointF point, const QString& label) {
+// One marked point, a series of its own, with its value written beside it.
+void addMark(QChart* chart, QAbstractAxis* x, QAbstractAxis* y, const QString& objectName,
+             const QString& name, QPointF point, const QString& label) {
+    auto* series = new QScatterSeries;
+    series->setObjectName(objectName);
+    series->setName(name);
+    series->append(point);
+    series->setMarkerSize(12);
+    series->setColor(kMarkColor);
+    series->setBorderColor(Qt::white);
     addSeries(chart, series, x, y);
     new MarkLabel(chart, series, point, label);
 }
@@ -377,10 +373,8 @@ void GraphsWindow::fillSweep(QChart* chart) const {
     const QString L = QString::fromStdString(ToText(RoundDecimals(p.L, 8)));
     const QString gap = QString::fromStdString(ToText(RoundDecimals(p.AirGap, 4)));
     const QString label = L + QStringLiteral(" H at ") + gap + QStringLiteral(" mm");
-    const QPointF top(p.AirGap, p.L);
-    addMark(chart,
-            markSeries(QStringLiteral("sweepBest"), QStringLiteral("Largest inductance"), top), x,
-            y, top, label);
+    addMark(chart, x, y, QStringLiteral("sweepBest"), QStringLiteral("Largest inductance"),
+            QPointF(p.AirGap, p.L), label);
     chart->setTitle(QStringLiteral("Inductance over air gap: largest %1 H at %2 mm").arg(L, gap));
 }
 
@@ -423,11 +417,8 @@ void GraphsWindow::fillOperatingPoint(QChart* chart) const {
         addSeries(chart, load, x, y);
         const QString label = QStringLiteral("Homax = %1 A/m, B = %2 Wb/m^2")
                                   .arg(shortNumber(op->Homax), shortNumber(op->B));
-        const QPointF point(op->Homax, op->B);
-        addMark(
-            chart,
-            markSeries(QStringLiteral("operatingPoint"), QStringLiteral("Operating point"), point),
-            x, y, point, label);
+        addMark(chart, x, y, QStringLiteral("operatingPoint"), QStringLiteral("Operating point"),
+                QPointF(op->Homax, op->B), label);
         if (std::isfinite(op->B)) {
             lo = std::min(lo, op->B);
             hi = std::max(hi, op->B);
@@ -467,11 +458,8 @@ void GraphsWindow::fillPermeability(QChart* chart) const {
     addSeries(chart, curve, x, y);
     const QString label = QStringLiteral("Bmax = %1 Wb/m^2, uv = %2")
                               .arg(shortNumber(used->Bmax), shortNumber(used->uv));
-    const QPointF point(used->Bmax, used->uv);
-    addMark(
-        chart,
-        markSeries(QStringLiteral("permeabilityPoint"), QStringLiteral("Last calculation"), point),
-        x, y, point, label);
+    addMark(chart, x, y, QStringLiteral("permeabilityPoint"), QStringLiteral("Last calculation"),
+            QPointF(used->Bmax, used->uv), label);
 }
 
 bool GraphsWindow::saveTab(int tab, const QString& path) const {
