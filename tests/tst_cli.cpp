@@ -1,6 +1,8 @@
 // ruvozuri-calc: the command line, the answer in text and JSON, the sweep table, the report and
 // the progress bar; in-process through run() and end to end through the built program.
 
+#include "fields_fixture.h"
+
 #include "calc/calc_history.h"
 #include "calc/design_state.h"
 #include "calc/number_text.h"
@@ -34,6 +36,7 @@
 
 using namespace ruvozuri;
 using namespace std::chrono_literals;
+using fixture::q;
 
 namespace {
 
@@ -128,10 +131,6 @@ std::string wipe(std::size_t n) {
     s.front() = '\r';
     s.back() = '\r';
     return s;
-}
-
-QString fromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 } // namespace
@@ -248,12 +247,12 @@ void TestCli::readsOptions() {
     QCOMPARE(options.help, help);
     QCOMPARE(options.reportPath.has_value(), !report.isEmpty());
     if (options.reportPath)
-        QCOMPARE(fromUtf8(*options.reportPath), report);
+        QCOMPARE(q(*options.reportPath), report);
     for (const BoxOption& b : kBoxOptions) {
         const auto found = options.boxes.find(b.box);
         if (box == b.option) {
             QVERIFY(found != options.boxes.end());
-            QCOMPARE(fromUtf8(found->second), text);
+            QCOMPARE(q(found->second), text);
         } else {
             QVERIFY2(found == options.boxes.end() || found->second.empty(), b.option);
         }
@@ -293,7 +292,7 @@ void TestCli::refusesCommandLine() {
     QVERIFY2(o.err.rfind("ruvozuri-calc: ", 0) == 0, o.err.c_str());
     const std::size_t lineEnd = o.err.find('\n');
     QVERIFY(lineEnd != std::string::npos);
-    QVERIFY2(fromUtf8(o.err.substr(0, lineEnd)).contains(error), o.err.c_str());
+    QVERIFY2(q(o.err.substr(0, lineEnd)).contains(error), o.err.c_str());
     QCOMPARE(o.err.substr(lineEnd + 1), "Try 'ruvozuri-calc --help' for more information.\n");
 }
 
@@ -301,7 +300,7 @@ void TestCli::helpExplainsEveryOption() {
     const Outcome o = runTool({"--help"});
     QCOMPARE(o.status, cli::kExitResults);
     QCOMPARE(o.err, std::string());
-    const QString help = fromUtf8(o.out);
+    const QString help = q(o.out);
     QVERIFY(help.startsWith("Usage: ruvozuri-calc"));
     for (const char* option :
          {"--material", "--line-of-force", "--core-area", "--voltage", "--frequency", "--dc",
@@ -424,7 +423,7 @@ void TestCli::jsonAnswers() {
     } else {
         QCOMPARE(answer["message"].toString(), message);
         // The message also goes to stderr, as one plain line.
-        QCOMPARE(fromUtf8(o.err), message + '\n');
+        QCOMPARE(q(o.err), message + '\n');
     }
 
     const QJsonObject got = answer["results"].toObject();
@@ -478,7 +477,7 @@ void TestCli::answersAsTheWindowDoes() {
     if (w.messages.empty())
         QVERIFY(answer["message"].isNull());
     else
-        QCOMPARE(answer["message"].toString(), fromUtf8(w.messages.front()));
+        QCOMPARE(answer["message"].toString(), q(w.messages.front()));
 
     const Label labels[] = {Label::Label21, Label::Label31, Label::Label41,
                             Label::Label37, Label::Label34, Label::Label43,
@@ -492,12 +491,12 @@ void TestCli::answersAsTheWindowDoes() {
         } else {
             QVERIFY2(value.isDouble(), qPrintable(kResultKeys[i]));
             QVERIFY2(value.toDouble() == *ToNumber(shown),
-                     qPrintable(kResultKeys[i] + ": " + fromUtf8(shown)));
+                     qPrintable(kResultKeys[i] + ": " + q(shown)));
         }
     }
     const QJsonObject inputs = answer["inputs"].toObject();
     for (int i = 0; i < kInputKeys.size(); ++i)
-        QCOMPARE(inputs[kInputKeys[i]].toString(), fromUtf8(w.text(kBoxOptions[i].box)));
+        QCOMPARE(inputs[kInputKeys[i]].toString(), q(w.text(kBoxOptions[i].box)));
 }
 
 void TestCli::plainOutput_data() {
@@ -547,8 +546,8 @@ void TestCli::plainOutput() {
 
     const Outcome o = runTool(toArgs(args));
     QCOMPARE(o.status, status);
-    QCOMPARE(fromUtf8(o.out), out);
-    QCOMPARE(fromUtf8(o.err), err);
+    QCOMPARE(q(o.out), out);
+    QCOMPARE(q(o.err), err);
 }
 
 void TestCli::jsonStrings_data() {
@@ -614,7 +613,7 @@ void TestCli::labelValues_data() {
 void TestCli::labelValues() {
     QFETCH(QString, caption);
     QFETCH(QString, json);
-    QCOMPARE(fromUtf8(cli::jsonLabelValue(caption.toStdString())), json);
+    QCOMPARE(q(cli::jsonLabelValue(caption.toStdString())), json);
 }
 
 void TestCli::textThatIsNoUtf8StaysValidJson() {
@@ -639,8 +638,7 @@ void TestCli::sweepTable() {
     QCOMPARE(o.status, 0);
     const Outcome plain = runTool(toArgs(kMenuExample));
     QVERIFY(o.out.rfind(plain.out, 0) == 0); // the normal output comes first
-    const QStringList lines =
-        fromUtf8(o.out.substr(plain.out.size())).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = q(o.out.substr(plain.out.size())).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2001);
     QCOMPARE(lines[0], "gap_mm,inductance_h,b,homax,bmax,uv");
 
