@@ -10,25 +10,26 @@ namespace ruvozuri::limit {
 
 namespace {
 
+// A law's value at the midpoint of a step; only a kept power law looks at the step.
 struct Linear {
     double a, b;
-    double operator()(double H) const { return a * H + b; }
+    double at(double H, int) const { return a * H + b; }
 };
 struct Power {
     double k, n;
-    double operator()(double H) const { return k * std::pow(H, n); }
+    double at(double H, int) const { return k * std::pow(H, n); }
 };
 
 // One residual per step: the one at the high bound is the last midpoint's that moved it.
 template <class Law>
-inline double search(const Law& law, double lawAtTop, double Bo, double Ho, double stopWidth) {
+inline double search(Law& law, double lawAtTop, double Bo, double Ho, double stopWidth) {
     double low = 0.0001;
     double high = 100000;
     double rHigh = (Bo - Bo * (high / Ho)) - lawAtTop;
     double mid = low;
-    while (high - low > stopWidth) {
+    for (int step = 1; high - low > stopWidth; ++step) {
         mid = (low + high) / 2;
-        const double r = (Bo - Bo * (mid / Ho)) - law(mid);
+        const double r = (Bo - Bo * (mid / Ho)) - law.at(mid, step);
         if (r * rHigh < 0) {
             low = mid;
         } else {
@@ -41,7 +42,8 @@ inline double search(const Law& law, double lawAtTop, double Bo, double Ho, doub
 
 template <class L1, class L2, class L3, class L4>
 double runSerial(const std::vector<LoadLine>& lines, L1 l1, L2 l2, L3 l3, L4 l4, double stopWidth) {
-    const double t1 = l1(100000), t2 = l2(100000), t3 = l3(100000), t4 = l4(100000);
+    const double t1 = l1.at(100000, 0), t2 = l2.at(100000, 0), t3 = l3.at(100000, 0),
+                 t4 = l4.at(100000, 0);
     double sum = 0;
     for (const LoadLine& x : lines) {
         sum += search(l1, t1, x.Bo, x.Ho, stopWidth);
@@ -69,10 +71,6 @@ struct MemoPower {
         return B[step] = k * std::pow(x, n);
     }
 };
-struct StepLinear {
-    double a, b;
-    double at(double x, int) const { return a * x + b; }
-};
 
 #if defined(__SSE2__)
 template <class LA, class LB> inline __m128d pair(LA& la, LB& lb, __m128d x, int step) {
@@ -80,7 +78,7 @@ template <class LA, class LB> inline __m128d pair(LA& la, LB& lb, __m128d x, int
     _mm_storeu_pd(h, x);
     return _mm_set_pd(lb.at(h[1], step), la.at(h[0], step));
 }
-inline __m128d pair(StepLinear& la, StepLinear& lb, __m128d x, int) {
+inline __m128d pair(Linear& la, Linear& lb, __m128d x, int) {
     return _mm_add_pd(_mm_mul_pd(_mm_set_pd(lb.a, la.a), x), _mm_set_pd(lb.b, la.b));
 }
 
@@ -160,13 +158,13 @@ namespace ruvozuri::limit {
 double searchAll(int listIndex, const std::vector<LoadLine>& lines) {
     switch (listIndex) {
     case 0:
-        return runSideBySide(lines, StepLinear{0.0038, 0.0115}, StepLinear{0.0012, 0.4311},
-                             StepLinear{0.0005, 0.7546}, StepLinear{0.00007, 1.149}, 5e-9);
+        return runSideBySide(lines, Linear{0.0038, 0.0115}, Linear{0.0012, 0.4311},
+                             Linear{0.0005, 0.7546}, Linear{0.00007, 1.149}, 5e-9);
     case 1:
-        return runSideBySide(lines, StepLinear{0.004, -0.0333}, StepLinear{0.0017, 0.4825},
+        return runSideBySide(lines, Linear{0.004, -0.0333}, Linear{0.0017, 0.4825},
                              MemoPower{0.2736, 0.2398}, MemoPower{0.7222, 0.0975}, 5e-7);
     default:
-        return runSideBySide(lines, StepLinear{0.0455, 0}, MemoPower{0.8248, 0.1404},
+        return runSideBySide(lines, Linear{0.0455, 0}, MemoPower{0.8248, 0.1404},
                              MemoPower{1.2619, 0.0499}, MemoPower{1.3048, 0.0448}, 5e-7);
     }
 }
