@@ -64,11 +64,15 @@ const QColor kColumnColors[10] = {QColor(0x44, 0x01, 0x54), QColor(0x48, 0x28, 0
                                   QColor(0x35, 0xb7, 0x79), QColor(0x6e, 0xce, 0x58),
                                   QColor(0xa8, 0xc8, 0x1a), QColor(0xd4, 0xb8, 0x00)};
 
-// The numbers on the axes with a decimal comma, like everywhere else in the program.
-QLocale axisLocale() {
+// A chart for a tab or a saved picture: the numbers on its axes with a decimal comma, like
+// everywhere else in the program.
+QChart* newChart() {
     QLocale locale(QLocale::Finnish, QLocale::Finland);
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
+    auto* chart = new QChart;
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(locale);
+    return chart;
 }
 
 // The series and axes are added before they are attached: a series takes an axis of the chart
@@ -218,10 +222,7 @@ void GraphsWindow::createTabs() {
         column->addWidget(hint);
         m_hints[static_cast<std::size_t>(tab)] = hint;
 
-        auto* chart = new QChart;
-        chart->setLocalizeNumbers(true);
-        chart->setLocale(axisLocale());
-        auto* view = new QChartView(chart);
+        auto* view = new QChartView(newChart());
         view->setObjectName(name + QStringLiteral("View"));
         view->setRenderHint(QPainter::Antialiasing);
         column->addWidget(view, 1);
@@ -468,10 +469,8 @@ bool GraphsWindow::saveTab(int tab, const QString& path) const {
     // A chart of its own at a fixed size, drawn like the one in the tab, so the file does not
     // depend on the size of the window or on whether it is shown.
     QGraphicsScene scene;
-    auto* chart = new QChart;
+    QChart* chart = newChart();
     scene.addItem(chart);
-    chart->setLocalizeNumbers(true);
-    chart->setLocale(axisLocale());
     fillChart(tab, chart);
     const QRectF area(QPointF(0, 0), QSizeF(kSaveSize));
     chart->setGeometry(area);
