@@ -47,6 +47,12 @@ inline QByteArray readFile(const std::string& path) {
     return readFile(q(path));
 }
 
+// The boxes Help, Example fills in, in the order it fills them: a choke after a rectifier, for
+// which Calculate runs the air-gap sweep. Example also empties the air gap and the inductance.
+inline const BoxTexts kExample = {{ruvozuri::Box::Text1, "16,7"}, {ruvozuri::Box::Text2, "6,235"},
+                                  {ruvozuri::Box::Text4, "0,25"}, {ruvozuri::Box::Text5, "100"},
+                                  {ruvozuri::Box::Text6, "0,26"}, {ruvozuri::Box::Text3, "1100"}};
+
 // A freshly loaded window with the given boxes filled in.
 inline ruvozuri::MemoryFields window(const BoxTexts& boxes) {
     ruvozuri::MemoryFields w;

@@ -232,12 +232,7 @@ void TestHostileInput::sweepDc() {
     QFETCH(QByteArray, dc);
     QFETCH(QByteArray, message);
 
-    MemoryFields w = fixture::window({{Box::Text1, "16,7"},
-                                      {Box::Text2, "6,235"},
-                                      {Box::Text3, "1100"},
-                                      {Box::Text4, "0,25"},
-                                      {Box::Text5, "100"},
-                                      {Box::Text6, str(dc)}});
+    MemoryFields w = fixture::window(fixture::with(fixture::kExample, {{Box::Text6, str(dc)}}));
     fillOldCaptions(w);
     const fixture::Snapshot before = fixture::snapshot(w);
     DesignState state;

@@ -11,12 +11,10 @@
 
 using namespace ruvozuri;
 using fixture::BoxTexts;
+// The menu example: turns given, gap and inductance empty.
+using fixture::kExample;
 
 namespace {
-
-// The menu example: turns given, gap and inductance empty.
-const BoxTexts kExample = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text3, "1100"},
-                           {Box::Text4, "0,25"}, {Box::Text5, "100"},   {Box::Text6, "0,26"}};
 
 // The result labels in the order the sweep fills them, the gap and the inductance last.
 const Label kShown[] = {Label::Label21, Label::Label31, Label::Label37, Label::Label41,

@@ -46,12 +46,7 @@ QStringList entries(const QString& dir) {
 }
 
 MemoryFields sweptWindow() {
-    MemoryFields w = fixture::window({{Box::Text1, "16,7"},
-                                      {Box::Text2, "6,235"},
-                                      {Box::Text3, "1100"},
-                                      {Box::Text4, "0,25"},
-                                      {Box::Text5, "100"},
-                                      {Box::Text6, "0,26"}});
+    MemoryFields w = fixture::window(fixture::kExample);
     w.setCaption(Label::Label17, "0,266");
     w.setCaption(Label::Label46, "1,92361172");
     w.setCaption(Label::Label21, "1712,5749");

@@ -34,6 +34,7 @@
 
 using namespace ruvozuri;
 using fixture::BoxTexts;
+using fixture::kExample;
 using fixture::readFile;
 
 namespace {
@@ -75,9 +76,6 @@ private:
     QString m_old;
 };
 
-// The boxes of the menu example; Calculate then runs the air-gap sweep.
-const BoxTexts kExample = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text4, "0,25"},
-                           {Box::Text5, "100"},  {Box::Text6, "0,26"},  {Box::Text3, "1100"}};
 // A turns search without DC: 428,4 turns.
 const BoxTexts kTurnsSearch = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text4, "0,25"},
                                {Box::Text5, "100"},  {Box::Text6, "0"},     {Box::Text7, "0"},

@@ -14,9 +14,7 @@ using fixture::BoxTexts;
 namespace {
 
 // The menu example with a 0.5 mm gap.
-const BoxTexts kExample = {{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text3, "1100"},
-                           {Box::Text4, "0,25"}, {Box::Text5, "100"},   {Box::Text6, "0,26"},
-                           {Box::Text7, "0,5"}};
+const BoxTexts kExample = fixture::with(fixture::kExample, {{Box::Text7, "0,5"}});
 
 // The result labels in the order the calculation fills them.
 const Label kShown[] = {Label::Label21, Label::Label31, Label::Label37, Label::Label41,
