@@ -135,38 +135,35 @@ double runSideBySide(const std::vector<LoadLine>& lines, L1 l1, L2 l2, L3 l3, L4
     return runSerial(lines, l1, l2, l3, l4, stopWidth);
 }
 #endif
+
+// The laws of the material of List1 index listIndex, their kinds fixed at compile time, handed
+// to run with the stop width; PowerLaw is the type a power law takes.
+template <class PowerLaw, class Run> double withLaws(int listIndex, const Run& run) {
+    switch (listIndex) {
+    case 0:
+        return run(Linear{0.0038, 0.0115}, Linear{0.0012, 0.4311}, Linear{0.0005, 0.7546},
+                   Linear{0.00007, 1.149}, 5e-9);
+    case 1:
+        return run(Linear{0.004, -0.0333}, Linear{0.0017, 0.4825}, PowerLaw{0.2736, 0.2398},
+                   PowerLaw{0.7222, 0.0975}, 5e-7);
+    default:
+        return run(Linear{0.0455, 0}, PowerLaw{0.8248, 0.1404}, PowerLaw{1.2619, 0.0499},
+                   PowerLaw{1.3048, 0.0448}, 5e-7);
+    }
+}
 } // namespace
 
 double searchAllSerial(int listIndex, const std::vector<LoadLine>& lines) {
-    switch (listIndex) {
-    case 0:
-        return runSerial(lines, Linear{0.0038, 0.0115}, Linear{0.0012, 0.4311},
-                         Linear{0.0005, 0.7546}, Linear{0.00007, 1.149}, 5e-9);
-    case 1:
-        return runSerial(lines, Linear{0.004, -0.0333}, Linear{0.0017, 0.4825},
-                         Power{0.2736, 0.2398}, Power{0.7222, 0.0975}, 5e-7);
-    default:
-        return runSerial(lines, Linear{0.0455, 0}, Power{0.8248, 0.1404}, Power{1.2619, 0.0499},
-                         Power{1.3048, 0.0448}, 5e-7);
-    }
+    return withLaws<Power>(listIndex, [&](auto l1, auto l2, auto l3, auto l4, double stopWidth) {
+        return runSerial(lines, l1, l2, l3, l4, stopWidth);
+    });
 }
 
-} // namespace ruvozuri::limit
-
-namespace ruvozuri::limit {
-
 double searchAll(int listIndex, const std::vector<LoadLine>& lines) {
-    switch (listIndex) {
-    case 0:
-        return runSideBySide(lines, Linear{0.0038, 0.0115}, Linear{0.0012, 0.4311},
-                             Linear{0.0005, 0.7546}, Linear{0.00007, 1.149}, 5e-9);
-    case 1:
-        return runSideBySide(lines, Linear{0.004, -0.0333}, Linear{0.0017, 0.4825},
-                             MemoPower{0.2736, 0.2398}, MemoPower{0.7222, 0.0975}, 5e-7);
-    default:
-        return runSideBySide(lines, Linear{0.0455, 0}, MemoPower{0.8248, 0.1404},
-                             MemoPower{1.2619, 0.0499}, MemoPower{1.3048, 0.0448}, 5e-7);
-    }
+    return withLaws<MemoPower>(listIndex,
+                               [&](auto l1, auto l2, auto l3, auto l4, double stopWidth) {
+                                   return runSideBySide(lines, l1, l2, l3, l4, stopWidth);
+                               });
 }
 
 } // namespace ruvozuri::limit
