@@ -10,13 +10,13 @@ namespace {
 
 enum class Kind { Box, Material, Report, Json, Table, Help };
 
-struct OptionSpec {
+struct KnownOption {
     const char* name;
     Kind kind;
     Box box; // for Kind::Box
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"--material", Kind::Material, Box::Text1}, {"--line-of-force", Kind::Box, Box::Text1},
     {"--core-area", Kind::Box, Box::Text2},     {"--voltage", Kind::Box, Box::Text4},
     {"--frequency", Kind::Box, Box::Text5},     {"--dc", Kind::Box, Box::Text6},
@@ -30,10 +30,10 @@ bool takesValue(Kind kind) {
     return kind == Kind::Box || kind == Kind::Material || kind == Kind::Report;
 }
 
-const OptionSpec* findOption(const std::string& name) {
-    for (const OptionSpec& spec : kOptions)
-        if (name == spec.name)
-            return &spec;
+const KnownOption* findOption(const std::string& name) {
+    for (const KnownOption& known : kOptions)
+        if (name == known.name)
+            return &known;
     return nullptr;
 }
 
@@ -76,14 +76,14 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const OptionSpec* spec = findOption(name);
-        if (!spec)
+        const KnownOption* known = findOption(name);
+        if (!known)
             return failure("unknown option '" + oneLine(name) + "'");
         if (!seen.insert(name).second)
             return failure("option '" + name + "' given more than once");
 
         std::string value;
-        if (takesValue(spec->kind)) {
+        if (takesValue(known->kind)) {
             if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
             } else if (i + 1 < args.size()) {
@@ -95,9 +95,9 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
             return failure("option '" + name + "' takes no value");
         }
 
-        switch (spec->kind) {
+        switch (known->kind) {
         case Kind::Box:
-            options.boxes[spec->box] = value;
+            options.boxes[known->box] = value;
             break;
         case Kind::Material: {
             const std::optional<int> index = materialIndex(value);
