@@ -220,7 +220,7 @@ Form1::Form1(QWidget* parent)
     initResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Ruvozuri v1.0"));
-    setFont(controlFont(8.25, true));
+    setFont(faceFont(Face::Form));
     // The icon is drawn from its SVG at whatever size the desktop asks for, when it asks.
     setWindowIcon(QIcon(QStringLiteral(":/ruvozuri/org.ruvozuri.Ruvozuri.svg")));
 
