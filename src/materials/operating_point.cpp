@@ -49,19 +49,28 @@ const CoreMaterial kGrainOriented = {
     5e-7,
 };
 
-double searchLawRoot(const BhLaw& law, double Bo, double Ho, double stopWidth) {
+namespace {
+
+// The bisection of searchLawRoot, with the law's value at H in the step-th evaluation taken
+// from lawAt (step 0 is the high bound). Returns the root, the last midpoint; lawAtRoot, when
+// given, receives the law's value there, which the last step computed.
+template <class LawAt>
+double bisect(const LawAt& lawAt, double Bo, double Ho, double stopWidth, double* lawAtRoot) {
     // Residual between the load line and the law, in this order: H / Ho, times Bo, from Bo,
     // then the law subtracted.
-    const auto residual = [&](double H) { return (Bo - Bo * (H / Ho)) - law(H); };
+    const auto residual = [&](double H, double B) { return (Bo - Bo * (H / Ho)) - B; };
     double low = 0.0001;
     double high = 100000;
     // The residual at the high bound only changes when the high bound moves, and then it is
     // the residual just computed at the midpoint: one residual per step.
-    double rHigh = residual(high);
+    double rHigh = residual(high, lawAt(high, 0));
     double mid = low;
+    double lawMid = 0;
+    int step = 0;
     while (high - low > stopWidth) {
         mid = (low + high) / 2;
-        const double rMid = residual(mid);
+        lawMid = lawAt(mid, ++step);
+        const double rMid = residual(mid, lawMid);
         const double product = rMid * rHigh;
         if (product < 0) {
             low = mid;
@@ -72,10 +81,10 @@ double searchLawRoot(const BhLaw& law, double Bo, double Ho, double stopWidth) {
             break; // exactly on the root, or no number at all: the midpoint is the answer
         }
     }
+    if (lawAtRoot)
+        *lawAtRoot = step > 0 ? lawMid : lawAt(mid, 1); // no step: the root is the low bound
     return mid;
 }
-
-namespace {
 
 // The value of law k at H in the step-th evaluation of its search, from the memo when that
 // step met the same H before.
@@ -179,37 +188,18 @@ void searchAll(const CoreMaterial& m, double Bo, double Ho, OperatingPointMemo* 
 
 void searchAll(const CoreMaterial& m, double Bo, double Ho, OperatingPointMemo* memo,
                double (&H)[4], double (&B)[4]) {
-    for (int k = 0; k < 4; ++k) {
-        double low = 0.0001;
-        double high = 100000;
-        double rHigh = (Bo - Bo * (high / Ho)) - lawAt(m, k, high, 0, memo);
-        double mid = low;
-        double lawMid = 0;
-        bool stepped = false;
-        for (int step = 1; high - low > m.stopWidth; ++step) {
-            mid = (low + high) / 2;
-            lawMid = lawAt(m, k, mid, step, memo);
-            stepped = true;
-            const double rMid = (Bo - Bo * (mid / Ho)) - lawMid;
-            const double product = rMid * rHigh;
-            if (product < 0) {
-                low = mid;
-            } else if (product > 0) {
-                high = mid;
-                rHigh = rMid;
-            } else {
-                break;
-            }
-        }
-        H[k] = mid;
-        // The root is the last midpoint, whose law value the last step computed.
-        B[k] = stepped ? lawMid : m.laws[k](mid);
-    }
+    for (int k = 0; k < 4; ++k)
+        H[k] = bisect([&](double x, int step) { return lawAt(m, k, x, step, memo); }, Bo, Ho,
+                      m.stopWidth, &B[k]);
 }
 
 #endif
 
 } // namespace
+
+double searchLawRoot(const BhLaw& law, double Bo, double Ho, double stopWidth) {
+    return bisect([&](double H, int) { return law(H); }, Bo, Ho, stopWidth, nullptr);
+}
 
 void operatingPoint(DesignState& s, const CoreMaterial& m, OperatingPointMemo* memo) {
     if (memo && memo->material != &m) {
