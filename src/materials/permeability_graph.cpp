@@ -144,7 +144,7 @@ void Bmax_Ho_uv_graph(DesignState& s, UvColumns* cache) {
     UvColumns& columns = cache ? *cache : local;
     // The range test comes first, so a Bmax above 1 stops before anything is computed.
     const int range = uvRange(s.Bmax);
-    if (columns.Bmax != s.Bmax || columns.known == 0) {
+    if (columns.Bmax != s.Bmax) {
         columns.Bmax = s.Bmax;
         columns.known = 0;
     }
