@@ -14,6 +14,8 @@
 // from the progress bar once it has been advanced more than kMaxPasses times, which the core
 // must report like any other stop, with one message and nothing changed.
 
+#include "same_state.h"
+
 #include "calc/calc_history.h"
 #include "calc/calc_stop.h"
 #include "calc/design_state.h"
@@ -21,7 +23,6 @@
 #include "ui/calculate.h"
 #include "ui/memory_fields.h"
 
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include <vector>
 
 using namespace ruvozuri;
+using fixture::sameState;
 
 namespace {
 
@@ -121,20 +123,6 @@ std::string commaText(std::string text) {
     if (!text.empty() && point != std::string::npos)
         text[point] = ',';
     return text;
-}
-
-bool sameState(const DesignState& a, const DesignState& b) {
-    const double DesignState::*values[] = {
-        &DesignState::B,      &DesignState::Bo,          &DesignState::Bmax,
-        &DesignState::Ho,     &DesignState::Homax,       &DesignState::uv,
-        &DesignState::AirGap, &DesignState::LineOfForce, &DesignState::CoreArea,
-        &DesignState::Turns,  &DesignState::Uac,         &DesignState::Freq,
-        &DesignState::Flow,   &DesignState::Idc,         &DesignState::Lbest,
-        &DesignState::L};
-    for (auto v : values)
-        if (std::bit_cast<std::uint64_t>(a.*v) != std::bit_cast<std::uint64_t>(b.*v))
-            return false;
-    return std::bit_cast<std::uint32_t>(a.PermFactor) == std::bit_cast<std::uint32_t>(b.PermFactor);
 }
 
 bool sameWindow(const FuzzFields& a, const FuzzFields& b) {

@@ -3,6 +3,8 @@
 // Small helpers for tests that drive the calculations through an in-memory window, and for
 // the bytes they compare.
 
+#include "same_state.h"
+
 #include "calc/design_state.h"
 #include "calc/window_fields.h"
 #include "ui/memory_fields.h"
@@ -14,9 +16,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -101,20 +101,6 @@ inline Snapshot snapshot(const ruvozuri::WindowFields& w) {
     for (ruvozuri::Label label : ruvozuri::kAllLabels)
         s.labels[label] = w.caption(label);
     return s;
-}
-
-// Bit for bit, so that a stray -0 or a recomputed last digit counts as a change.
-inline bool sameState(const ruvozuri::DesignState& a, const ruvozuri::DesignState& b) {
-    const double ra[] = {a.B,      a.Bo,          a.Bmax,     a.Ho,    a.Homax, a.uv,
-                         a.AirGap, a.LineOfForce, a.CoreArea, a.Turns, a.Uac,   a.Freq,
-                         a.Flow,   a.Idc,         a.Lbest,    a.L};
-    const double rb[] = {b.B,      b.Bo,          b.Bmax,     b.Ho,    b.Homax, b.uv,
-                         b.AirGap, b.LineOfForce, b.CoreArea, b.Turns, b.Uac,   b.Freq,
-                         b.Flow,   b.Idc,         b.Lbest,    b.L};
-    for (std::size_t i = 0; i < std::size(ra); ++i)
-        if (std::bit_cast<std::uint64_t>(ra[i]) != std::bit_cast<std::uint64_t>(rb[i]))
-            return false;
-    return std::bit_cast<std::uint32_t>(a.PermFactor) == std::bit_cast<std::uint32_t>(b.PermFactor);
 }
 
 // A state whose every value is set to something no calculation produces, to see which values a
