@@ -4,6 +4,7 @@
 #include "literal_reference.h"
 
 #include "calc/calc_stop.h"
+#include "calc/input_checks.h"
 #include "calc/modes.h"
 #include "calc/number_text.h"
 #include "materials/operating_point.h"
@@ -343,13 +344,13 @@ void verifySweep(Checker& c, const SweepInput& in, bool withHistory) {
     // The literal sweep, loaded, rounded and shown as the mode does it.
     DesignState ref = leftOver();
     DesignState s = ref;
-    const auto box = [&](Box b) { return ToNumber(refW.text(b)).value_or(0); };
-    s.LineOfForce = box(Box::Text1);
-    s.CoreArea = box(Box::Text2);
-    s.Turns = box(Box::Text3);
-    s.Uac = box(Box::Text4);
-    s.Freq = box(Box::Text5);
-    s.Idc = box(Box::Text6) == 0 ? 1e-9 : box(Box::Text6);
+    s.LineOfForce = boxNumber(refW, Box::Text1);
+    s.CoreArea = boxNumber(refW, Box::Text2);
+    s.Turns = boxNumber(refW, Box::Text3);
+    s.Uac = boxNumber(refW, Box::Text4);
+    s.Freq = boxNumber(refW, Box::Text5);
+    const double dc = boxNumber(refW, Box::Text6);
+    s.Idc = dc == 0 ? 1e-9 : dc;
     s.AirGap = 0.014;
     literal::SweepBest best;
     const char* stop = literal::sweep(s, refW, in.list, best);
@@ -448,14 +449,14 @@ void verifyTurns(Checker& c, const TurnsInput& in) {
 
     DesignState ref = leftOver();
     DesignState s = ref;
-    const auto box = [&](Box b) { return ToNumber(refW.text(b)).value_or(0); };
-    s.LineOfForce = box(Box::Text1);
-    s.CoreArea = box(Box::Text2);
-    s.Uac = box(Box::Text4);
-    s.Freq = box(Box::Text5);
-    s.Idc = box(Box::Text6);
-    s.AirGap = box(Box::Text7) == 0 ? 1e-05 : box(Box::Text7);
-    const double wanted = box(Box::Text9);
+    s.LineOfForce = boxNumber(refW, Box::Text1);
+    s.CoreArea = boxNumber(refW, Box::Text2);
+    s.Uac = boxNumber(refW, Box::Text4);
+    s.Freq = boxNumber(refW, Box::Text5);
+    s.Idc = boxNumber(refW, Box::Text6);
+    const double gap = boxNumber(refW, Box::Text7);
+    s.AirGap = gap == 0 ? 1e-05 : gap;
+    const double wanted = boxNumber(refW, Box::Text9);
     s.Turns = 1;
     const char* stop = literal::turnsSearch(s, refW, in.list, wanted, 1000000);
     if (!stop) {
