@@ -21,8 +21,8 @@
 
 #include "calc/design_state.h"
 #include "calc/equations.h"
+#include "calc/input_checks.h"
 #include "calc/modes.h"
-#include "calc/number_text.h"
 #include "materials/operating_point.h"
 #include "ui/calculate.h"
 #include "ui/memory_fields.h"
@@ -130,17 +130,22 @@ double pairedRatio(const std::vector<double>& a, const std::vector<double>& b) {
 
 PassFigures passFigures(int list, int reps) {
     const MemoryFields example = exampleFields(list);
+    // The example's inputs as the literal sweep takes them.
+    DesignState loaded;
+    loaded.LineOfForce = boxNumber(example, Box::Text1);
+    loaded.CoreArea = boxNumber(example, Box::Text2);
+    loaded.Turns = boxNumber(example, Box::Text3);
+    loaded.Uac = boxNumber(example, Box::Text4);
+    loaded.Freq = boxNumber(example, Box::Text5);
+    loaded.Idc = boxNumber(example, Box::Text6);
+    loaded.AirGap = 0.014;
     // The load line of every pass of the sweep, for the limit kernel.
     std::vector<limit::LoadLine> lines;
-    {
-        const double LineOfForce = *ToNumber(example.text(Box::Text1));
-        const double Turns = *ToNumber(example.text(Box::Text3));
-        const double Idc = *ToNumber(example.text(Box::Text6));
-        double gap = 0.014;
-        for (int pass = 0; pass < 2000; ++pass) {
-            gap = gap + 0.002;
-            lines.push_back({E6_Bo(Turns, Idc, gap), E5_Ho(Turns, Idc, LineOfForce)});
-        }
+    double gap = loaded.AirGap;
+    for (int pass = 0; pass < 2000; ++pass) {
+        gap = gap + 0.002;
+        lines.push_back({E6_Bo(loaded.Turns, loaded.Idc, gap),
+                         E5_Ho(loaded.Turns, loaded.Idc, loaded.LineOfForce)});
     }
 
     MemoryFields w;
@@ -155,14 +160,7 @@ PassFigures passFigures(int list, int reps) {
     };
     for (int rep = 0; rep < reps; ++rep) {
         w = example;
-        s = DesignState{};
-        s.LineOfForce = *ToNumber(w.text(Box::Text1));
-        s.CoreArea = *ToNumber(w.text(Box::Text2));
-        s.Turns = *ToNumber(w.text(Box::Text3));
-        s.Uac = *ToNumber(w.text(Box::Text4));
-        s.Freq = *ToNumber(w.text(Box::Text5));
-        s.Idc = *ToNumber(w.text(Box::Text6));
-        s.AirGap = 0.014;
+        s = loaded;
         timed(literalNs, [&] {
             literal::SweepBest best;
             literal::sweep(s, w, list, best);
@@ -222,15 +220,14 @@ void parallelFigures(int reps) {
     MemoryFields w;
     fillLongSearch(w);
     DesignState s;
-    const auto box = [&](Box b) { return *ToNumber(w.text(b)); };
-    s.LineOfForce = box(Box::Text1);
-    s.CoreArea = box(Box::Text2);
-    s.Uac = box(Box::Text4);
-    s.Freq = box(Box::Text5);
-    s.Idc = box(Box::Text6);
-    s.AirGap = box(Box::Text7);
+    s.LineOfForce = boxNumber(w, Box::Text1);
+    s.CoreArea = boxNumber(w, Box::Text2);
+    s.Uac = boxNumber(w, Box::Text4);
+    s.Freq = boxNumber(w, Box::Text5);
+    s.Idc = boxNumber(w, Box::Text6);
+    s.AirGap = boxNumber(w, Box::Text7);
     s.Turns = 1;
-    const double wanted = box(Box::Text9);
+    const double wanted = boxNumber(w, Box::Text9);
     const CoreMaterial* material = materialForIndex(2);
     double found[3] = {};
     std::vector<double> times[3];
