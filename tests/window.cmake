@@ -1,2 +1,4 @@
-# The Qt window on the offscreen platform.
-ruvozuri_add_test(tst_window SOURCES tst_window.cpp LIBS ruvozuri_window GUI)
+# The Qt window on the offscreen platform; there is none in a build without the window.
+if(TARGET ruvozuri_window)
+    ruvozuri_add_test(tst_window SOURCES tst_window.cpp LIBS ruvozuri_window GUI)
+endif()
