@@ -109,11 +109,13 @@ std::optional<std::string> writeFileReplacing(const std::string& path, const std
     if (isSpecialFile(path, st)) {
         // A device or pipe cannot be replaced; write to it as it is. A pipe that no program
         // reads would hold the save, and the window with it, for good: it is refused instead.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        // Only the opening of a pipe is kept from waiting: a device, a terminal with a full
+        // buffer say, is written to as it lets its writer write.
+        const bool fifo = S_ISFIFO(st.st_mode);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (fifo ? O_NONBLOCK : 0));
         if (fd < 0)
-            return errno == ENXIO && S_ISFIFO(st.st_mode) ? std::string(kNoPipeReader)
-                                                          : errnoText();
-        if (S_ISFIFO(st.st_mode))
+            return fifo && errno == ENXIO ? std::string(kNoPipeReader) : errnoText();
+        if (fifo)
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         std::optional<std::string> error = writeAll(fd, bytes);
         if (::close(fd) != 0 && !error)
