@@ -422,9 +422,7 @@ void TestWindow::menuCommands_data() {
         << "mnuHelpUnits" << QStringList{QString::fromUtf8(kUnitsText)} << untouched;
     QTest::newRow("Example fills in the choke after a rectifier")
         << "mnuHelpExample" << QStringList{QString::fromUtf8(kExampleText)}
-        << BoxTexts{{Box::Text1, "16,7"}, {Box::Text2, "6,235"}, {Box::Text4, "0,25"},
-                    {Box::Text5, "100"},  {Box::Text6, "0,26"},  {Box::Text3, "1100"},
-                    {Box::Text7, ""},     {Box::Text9, ""}};
+        << fixture::with(kExample, {{Box::Text7, ""}, {Box::Text9, ""}});
 }
 
 void TestWindow::menuCommands() {
