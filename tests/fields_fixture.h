@@ -53,6 +53,22 @@ inline const BoxTexts kExample = {{ruvozuri::Box::Text1, "16,7"}, {ruvozuri::Box
                                   {ruvozuri::Box::Text4, "0,25"}, {ruvozuri::Box::Text5, "100"},
                                   {ruvozuri::Box::Text6, "0,26"}, {ruvozuri::Box::Text3, "1100"}};
 
+// The report file of the menu example after Calculate has swept it.
+inline const char* const kExampleReport = "Indata:\r\n"
+                                          " \r\n"
+                                          "Line of force 16,7 cm\r\n"
+                                          "Core Area     6,235 cm^2\r\n"
+                                          "AC Voltage    0,25 Vrms\r\n"
+                                          "Frequency     100 Hz\r\n"
+                                          "DC            0,26 A\r\n"
+                                          "Turns         1100\r\n"
+                                          " \r\n"
+                                          " \r\n"
+                                          "Outdata:\r\n"
+                                          " \r\n"
+                                          "Air gap       0,266 mm\r\n"
+                                          "Inductance    1,92361172 H\r\n";
+
 // A freshly loaded window with the given boxes filled in.
 inline ruvozuri::MemoryFields window(const BoxTexts& boxes) {
     ruvozuri::MemoryFields w;

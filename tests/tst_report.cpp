@@ -24,6 +24,7 @@
 using namespace ruvozuri;
 using fixture::BoxTexts;
 using fixture::bytes;
+using fixture::kExampleReport;
 using fixture::readFile;
 
 namespace {
@@ -45,6 +46,7 @@ QStringList entries(const QString& dir) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The menu example as its sweep leaves it; its report is the fixture's kExampleReport.
 MemoryFields sweptWindow() {
     MemoryFields w = fixture::window(fixture::kExample);
     w.setCaption(Label::Label17, "0,266");
@@ -52,21 +54,6 @@ MemoryFields sweptWindow() {
     w.setCaption(Label::Label21, "1712,5749");
     return w;
 }
-
-const char* const kSweptReport = "Indata:\r\n"
-                                 " \r\n"
-                                 "Line of force 16,7 cm\r\n"
-                                 "Core Area     6,235 cm^2\r\n"
-                                 "AC Voltage    0,25 Vrms\r\n"
-                                 "Frequency     100 Hz\r\n"
-                                 "DC            0,26 A\r\n"
-                                 "Turns         1100\r\n"
-                                 " \r\n"
-                                 " \r\n"
-                                 "Outdata:\r\n"
-                                 " \r\n"
-                                 "Air gap       0,266 mm\r\n"
-                                 "Inductance    1,92361172 H\r\n";
 
 } // namespace
 
@@ -126,7 +113,7 @@ void TestReport::reportText_data() {
     const MemoryFields swept = sweptWindow();
     QTest::newRow("after the sweep: turns in, gap and inductance out, no advanced values")
         << BoxTexts(swept.boxes.begin(), swept.boxes.end())
-        << LabelTexts(swept.labels.begin(), swept.labels.end()) << QByteArray(kSweptReport);
+        << LabelTexts(swept.labels.begin(), swept.labels.end()) << QByteArray(kExampleReport);
 
     QTest::newRow("after a turns search: gap and inductance in, turns out")
         << BoxTexts{{Box::Text1, "10"},         {Box::Text2, "100"}, {Box::Text4, "0,01"},
@@ -203,7 +190,7 @@ void TestReport::savesTwiceAlike() {
     const QByteArray first = readFile(m_path);
     QCOMPARE(saveReport(w, m_path), std::nullopt);
     QCOMPARE(readFile(m_path), first);
-    QCOMPARE(first, QByteArray(kSweptReport));
+    QCOMPARE(first, QByteArray(kExampleReport));
     QVERIFY(S_ISREG(linkMode(m_path)));
     QCOMPARE(entries(m_dir.path()), QStringList{kReportFileName});
 }
@@ -211,7 +198,7 @@ void TestReport::savesTwiceAlike() {
 void TestReport::replacesALongerReportWhole() {
     writeFile(m_path, std::string(100000, 'x'));
     QCOMPARE(saveReport(sweptWindow(), m_path), std::nullopt);
-    QCOMPARE(readFile(m_path), QByteArray(kSweptReport));
+    QCOMPARE(readFile(m_path), QByteArray(kExampleReport));
 }
 
 // A device is written as it is, never replaced by a file; a full one says so.
@@ -242,7 +229,7 @@ void TestReport::namedPipe() {
     ::close(reader);
     QVERIFY(n > 0);
     got.resize(static_cast<std::size_t>(n));
-    QCOMPARE(bytes(got), QByteArray(kSweptReport));
+    QCOMPARE(bytes(got), QByteArray(kExampleReport));
     QVERIFY(S_ISFIFO(linkMode(m_path)));
     QCOMPARE(entries(m_dir.path()), QStringList{kReportFileName});
 }
@@ -286,7 +273,7 @@ void TestReport::linkedName() {
     QCOMPARE(saveReport(sweptWindow(), m_path), std::nullopt);
 
     QVERIFY(S_ISREG(linkMode(m_path)));
-    QCOMPARE(readFile(m_path), QByteArray(kSweptReport));
+    QCOMPARE(readFile(m_path), QByteArray(kExampleReport));
     const QStringList expected = makeTarget ? QStringList{"other.txt"} : QStringList{};
     QCOMPARE(entries(QString::fromStdString(elsewhere)), expected);
     if (makeTarget)

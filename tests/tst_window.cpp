@@ -701,17 +701,7 @@ void TestWindow::reportBytes_data() {
                       "DC             A\r\n"
                       " \r\n \r\nOutdata:\r\n \r\n");
     QTest::newRow("after the sweep: turns in, air gap and inductance out")
-        << kExample << true << false
-        << QByteArray("Indata:\r\n \r\n"
-                      "Line of force 16,7 cm\r\n"
-                      "Core Area     6,235 cm^2\r\n"
-                      "AC Voltage    0,25 Vrms\r\n"
-                      "Frequency     100 Hz\r\n"
-                      "DC            0,26 A\r\n"
-                      "Turns         1100\r\n"
-                      " \r\n \r\nOutdata:\r\n \r\n"
-                      "Air gap       0,266 mm\r\n"
-                      "Inductance    1,92361172 H\r\n");
+        << kExample << true << false << QByteArray(fixture::kExampleReport);
     QTest::newRow("after a turns search: air gap and inductance in, turns out")
         << kTurnsSearch << true << false
         << QByteArray("Indata:\r\n \r\n"
