@@ -61,10 +61,10 @@ void Inductance_AirGap(DesignState& state, WindowFields& w, CalcHistory* history
     UvColumns columns; // Bmax does not depend on the gap: the columns are computed once
     OperatingPointMemo memo;
     // Only the gap changes from pass to pass: Ho (E5), Bmax (E1) and Flow (E2) come out the
-    // same in every pass and are computed once.
-    const double Ho = E5_Ho(s.Turns, s.Idc, s.LineOfForce);
-    const double Bmax = E1_Bmax(s.Uac, s.CoreArea, s.Turns, s.Freq);
-    const double Flow = E2_Flow(s.CoreArea, Bmax);
+    // same in every pass, and no step of a pass writes them, so they are computed once.
+    E5(s);
+    E1(s);
+    E2(s);
     startProgress(w);
     try {
         for (int pass = 1; pass <= 2000; ++pass) {
@@ -73,15 +73,12 @@ void Inductance_AirGap(DesignState& state, WindowFields& w, CalcHistory* history
             // rounds it.
             s.AirGap = s.AirGap + 0.002;
             s.Lbest = best.L;
-            s.Ho = Ho;
             E6(s);
             if (material)
                 operatingPoint(s, *material, &memo);
-            s.Bmax = Bmax;
             Bmax_Ho_uv_graph(s, &columns);
             E3(s);
             E4(s);
-            s.Flow = Flow;
             if (history)
                 passes.push_back({s.AirGap, s.L, s.B, s.Homax, s.Bmax, s.uv, s.Bo, s.Ho});
             if (s.L > s.Lbest) {
