@@ -77,6 +77,14 @@ inline ruvozuri::MemoryFields window(const BoxTexts& boxes) {
     return w;
 }
 
+// The same window with "7,5" in every label, as results of an earlier calculation.
+inline ruvozuri::MemoryFields windowWithResults(const BoxTexts& boxes) {
+    ruvozuri::MemoryFields w = window(boxes);
+    for (ruvozuri::Label label : ruvozuri::kAllLabels)
+        w.setCaption(label, "7,5");
+    return w;
+}
+
 // Replaces or adds boxes of a list, so one base input can be varied row by row.
 inline BoxTexts with(BoxTexts base, const BoxTexts& changes) {
     for (const auto& change : changes) {

@@ -227,9 +227,7 @@ void TestCalculate::refusalChangesNothing_data() {
 void TestCalculate::refusalChangesNothing() {
     QFETCH(BoxTexts, boxes);
     QFETCH(QString, message);
-    MemoryFields w = fixture::window(boxes);
-    for (Label label : kAllLabels)
-        w.setCaption(label, "7,5");
+    MemoryFields w = fixture::windowWithResults(boxes);
     fixture::expectRefusal(Calculate, w, message);
 }
 

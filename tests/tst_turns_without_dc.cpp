@@ -102,10 +102,8 @@ void TestTurnsWithoutDc::results() {
     QFETCH(QString, uv);
     QFETCH(QString, flow);
 
-    MemoryFields window = fixture::window(boxes);
     // What an earlier calculation left in the window.
-    for (Label label : kAllLabels)
-        window.setCaption(label, "7,5");
+    MemoryFields window = fixture::windowWithResults(boxes);
     const auto [w, state] = fixture::finished(TurnsWithout_DC, std::move(window));
 
     QCOMPARE(fixture::q(w.caption(Label::Label29)), turns);
@@ -321,9 +319,7 @@ void TestTurnsWithoutDc::refusals() {
     QFETCH(BoxTexts, boxes);
     QFETCH(QString, message);
 
-    MemoryFields w = fixture::window(boxes);
-    for (Label label : kAllLabels)
-        w.setCaption(label, "7,5");
+    MemoryFields w = fixture::windowWithResults(boxes);
     fixture::expectRefusal(TurnsWithout_DC, w, message);
 }
 

@@ -272,10 +272,8 @@ void TestWithoutDc::refusals() {
     QFETCH(BoxTexts, boxes);
     QFETCH(QString, message);
 
-    MemoryFields w = fixture::window(boxes);
     // Results of an earlier calculation, which must stay.
-    for (Label label : kAllLabels)
-        w.setCaption(label, "7,5");
+    MemoryFields w = fixture::windowWithResults(boxes);
     w.setText(Box::Text9, "");
     fixture::expectRefusal(Without_DC, w, message);
 }
