@@ -50,6 +50,12 @@ const char* boxTitle(Box box) {
     return "";
 }
 
+const char* materialName(int listIndex) {
+    static const char* const names[kMaterialCount] = {"96%Fe 4%Si", "Cast steel",
+                                                      "Grain-oriented iron"};
+    return listIndex >= 0 && listIndex < kMaterialCount ? names[listIndex] : nullptr;
+}
+
 const char* labelName(Label label) {
     switch (label) {
     case Label::Label21:

@@ -31,6 +31,9 @@ const char* boxName(Box box);
 const char* labelName(Label label);
 // The name of a box in messages ("Line of force", "Air gap").
 const char* boxTitle(Box box);
+// The entry of List1 at an index ("Grain-oriented iron"); nullptr for no entry.
+const char* materialName(int listIndex);
+inline constexpr int kMaterialCount = 3;
 
 // Everything a calculation may touch of the window. The Qt window implements it with real
 // widgets; the command-line tool and the tests with a plain record (MemoryFields).

@@ -57,9 +57,8 @@ ParseResult failure(const std::string& error) {
 } // namespace
 
 std::optional<int> materialIndex(const std::string& text) {
-    static const char* const names[] = {"96%Fe 4%Si", "Cast steel", "Grain-oriented iron"};
-    for (int i = 0; i < 3; ++i)
-        if (text == std::to_string(i) || equalsIgnoringCase(text, names[i]))
+    for (int i = 0; i < kMaterialCount; ++i)
+        if (text == std::to_string(i) || equalsIgnoringCase(text, materialName(i)))
             return i;
     return std::nullopt;
 }

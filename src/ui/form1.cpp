@@ -402,7 +402,7 @@ void Form1::setTabOrderAndNames() {
 void Form1::Form_Load() {
     // One entry for each material the calculations have a model for.
     for (int index = 0; materialForIndex(index); ++index)
-        m_list1->addItem(materialName(index));
+        m_list1->addItem(materialTitle(index));
     m_list1->setCurrentRow(2);
     fitText(m_list1);
     m_list1->scrollToItem(m_list1->item(2), QAbstractItemView::PositionAtTop);
@@ -532,7 +532,7 @@ void Form1::Check1_Click() {
 
 void Form1::mnuSave_Click() {
     if (const std::optional<std::string> error = saveReport(*this, kReportFileName))
-        showMessage(std::string("Could not save \"") + kReportFileName + "\": " + *error);
+        showMessage(saveFailedMessage(kReportFileName, *error));
 }
 
 void Form1::mnuFileExit_Click() {

@@ -1,6 +1,7 @@
 #include "ui/graph_curves.h"
 
 #include "calc/number_text.h"
+#include "calc/window_fields.h"
 #include "materials/permeability_graph.h"
 
 #include <algorithm>
@@ -132,11 +133,9 @@ QString shortNumber(double value) {
     return QString::fromStdString(ToText(QString::number(value, 'g', 6).toDouble()));
 }
 
-QString materialName(int listIndex) {
-    static const char* const names[] = {"96%Fe 4%Si", "Cast steel", "Grain-oriented iron"};
-    if (listIndex < 0 || listIndex > 2)
-        return {};
-    return QString::fromLatin1(names[listIndex]);
+QString materialTitle(int listIndex) {
+    const char* name = materialName(listIndex);
+    return name ? QString::fromLatin1(name) : QString();
 }
 
 } // namespace ruvozuri

@@ -58,6 +58,6 @@ QList<QPointF> sweepCurve(const std::vector<SweepPoint>& sweep);
 QString shortNumber(double value);
 
 // The text of a List1 entry, empty for an index that names no material.
-QString materialName(int listIndex);
+QString materialTitle(int listIndex);
 
 } // namespace ruvozuri

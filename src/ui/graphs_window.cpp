@@ -402,7 +402,7 @@ void GraphsWindow::fillOperatingPoint(QChart* chart) const {
                 hi = std::max(hi, p.y());
             }
         }
-        chart->setTitle(QStringLiteral("B-H curve of ") + materialName(index));
+        chart->setTitle(QStringLiteral("B-H curve of ") + materialTitle(index));
     } else {
         chart->setTitle(QStringLiteral("B-H curve: no material selected"));
     }
