@@ -127,8 +127,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, bo
 
     if (options.reportPath) {
         if (const std::optional<std::string> reason = saveReport(fields, *options.reportPath)) {
-            std::fprintf(err, "Could not save \"%s\": %s\n", oneLine(*options.reportPath).c_str(),
-                         reason->c_str());
+            std::fprintf(err, "%s\n",
+                         saveFailedMessage(oneLine(*options.reportPath), *reason).c_str());
             status = kExitMessage;
         }
     }

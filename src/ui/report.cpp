@@ -104,6 +104,10 @@ bool isSpecialFile(const std::string& path, struct stat& st) {
 }
 } // namespace
 
+std::string saveFailedMessage(const std::string& name, const std::string& reason) {
+    return "Could not save \"" + name + "\": " + reason;
+}
+
 std::optional<std::string> writeFileReplacing(const std::string& path, const std::string& bytes) {
     struct stat st {};
     if (isSpecialFile(path, st)) {

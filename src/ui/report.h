@@ -21,6 +21,9 @@ std::string reportText(const WindowFields& w);
 // Returns the reason when the file could not be written.
 std::optional<std::string> saveReport(const WindowFields& w, const std::string& path);
 
+// What the user is told when a save failed: Could not save "<name>": <reason>.
+std::string saveFailedMessage(const std::string& name, const std::string& reason);
+
 // Writes bytes to path in the same way.
 std::optional<std::string> writeFileReplacing(const std::string& path, const std::string& bytes);
 
