@@ -12,11 +12,15 @@
 #include <QTest>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -71,6 +75,7 @@ private slots:
     void replacesALongerReportWhole();
     void fullDevice();
     void namedPipe();
+    void terminalWithAFullBuffer();
     void directoryInTheWay();
     void linkedName_data();
     void linkedName();
@@ -232,6 +237,57 @@ void TestReport::namedPipe() {
     QCOMPARE(bytes(got), QByteArray(kExampleReport));
     QVERIFY(S_ISFIFO(linkMode(m_path)));
     QCOMPARE(entries(m_dir.path()), QStringList{kReportFileName});
+}
+
+// A device is written as a program writing to it would be: a terminal whose buffer is full
+// makes the save wait for room, not fail.
+void TestReport::terminalWithAFullBuffer() {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        QSKIP("no pseudo-terminal here");
+    const std::string name = ::ptsname(master);
+    const int filler = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(filler >= 0);
+    termios raw{};
+    QCOMPARE(::tcgetattr(filler, &raw), 0);
+    ::cfmakeraw(&raw);
+    QCOMPARE(::tcsetattr(filler, TCSANOW, &raw), 0);
+    const std::string block(4096, 'x');
+    std::size_t filled = 0;
+    // The terminal moves output on to its other side a little later, so it is full only when
+    // it has taken nothing for a while.
+    for (int refused = 0; refused < 5;) {
+        const ssize_t n = ::write(filler, block.data(), block.size());
+        if (n > 0) {
+            filled += static_cast<std::size_t>(n);
+            refused = 0;
+        } else {
+            QCOMPARE(errno, EAGAIN);
+            ++refused;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    const std::string report = "the report\r\n";
+    std::string drained;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char buf[4096];
+        while (drained.size() < filled + report.size()) {
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            drained.append(buf, static_cast<std::size_t>(n));
+        }
+    });
+    const std::optional<std::string> error = writeFileReplacing(name, report);
+    // With the terminal's last writer gone the reader sees the end, whatever arrived.
+    ::close(filler);
+    reader.join();
+    ::close(master);
+    QCOMPARE(error, std::nullopt);
+    QCOMPARE(drained.size(), filled + report.size());
+    QVERIFY(drained.ends_with(report));
 }
 
 void TestReport::directoryInTheWay() {
